@@ -113,6 +113,9 @@ class DisplayObject : public EventTarget, public std::enable_shared_from_this<Di
 
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
+  // Free fields the app keeps on an object (collision tags such as "myName", a tile's index...).
+  Record& data() { return data_; }
+  const Record& data() const { return data_; }
 
   // --- named numeric properties (for tweens and scripts) ---
   // Built in: x, y, rotation, xScale, yScale, alpha, width, height, anchorX, anchorY.
@@ -179,6 +182,7 @@ class DisplayObject : public EventTarget, public std::enable_shared_from_this<Di
   Color fill_;
   BlendMode blend_ = BlendMode::Normal;
   std::string name_;
+  Record data_ = Record::object();
 
   template <class F>
   struct Entry {

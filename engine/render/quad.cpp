@@ -1,5 +1,7 @@
 #include "engine/render/quad.h"
 
+#include <vector>
+
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -20,6 +22,22 @@ void drawTexturedRect(const DrawContext& ctx, const Texture* texture, const Boun
       {p3.x, p3.y, uv.u0, uv.v1, tint.r, tint.g, tint.b, a},
   };
   ctx.renderer->drawQuad(texture, quad, ctx.blend);
+}
+
+void drawFlatTriangles(const DrawContext& ctx, std::span<const Point> local, std::span<const uint32_t> indices,
+                       const Color& color) {
+  if (!ctx.renderer || local.empty() || indices.empty()) return;
+  const float a = color.a * ctx.alpha;
+  if (a <= 0) return;
+  // Reused between calls: shapes are drawn every frame.
+  static thread_local std::vector<Vertex> vertices;
+  vertices.clear();
+  vertices.reserve(local.size());
+  for (const Point& p : local) {
+    const Point q = ctx.transform.apply(p);
+    vertices.push_back({q.x, q.y, 0, 0, color.r, color.g, color.b, a});
+  }
+  ctx.renderer->drawTriangles(nullptr, vertices, indices, ctx.blend);
 }
 
 }  // namespace engine

@@ -16,11 +16,14 @@ const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
 uniform vec2 uViewport;
 out vec2 vUv;
 out vec4 vColor;
+flat out float vTextured;
 void main() {
   vUv = aUv;
+  vTextured = aTextured;
   vColor = vec4(aColor.rgb * aColor.a, aColor.a);
   vec2 ndc = vec2(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0);
   gl_Position = vec4(ndc, 0.0, 1.0);
@@ -28,14 +31,18 @@ void main() {
 )";
 
 // Textures hold premultiplied alpha; the vertex colour is premultiplied in the vertex shader.
+// Untextured geometry (shapes) is flagged per vertex and reads white instead of the bound
+// texture, so it joins whatever picture batch is open instead of splitting it.
 const char* kFragmentShader = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
 in vec2 vUv;
 in vec4 vColor;
+flat in float vTextured;
 out vec4 fragColor;
 void main() {
-  fragColor = texture(uTex, vUv) * vColor;
+  vec4 texel = vTextured > 0.5 ? texture(uTex, vUv) : vec4(1.0);
+  fragColor = texel * vColor;
 }
 )";
 
@@ -99,13 +106,31 @@ void applyBlend(BlendMode mode) {
 }
 
 struct ClipRect {
-  int x, y, w, h;
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const ClipRect&) const = default;
 };
+
+// What the GPU reads: the caller's vertex plus whether it samples the batch texture.
+struct GpuVertex {
+  Vertex v;
+  float textured;
+};
+
+// Bumped whenever a GL context is made or destroyed. A texture remembers the generation it was
+// made in and deletes its GL name only while that context is still the live one: a texture that
+// outlives its runtime (held by a test or a late owner) must not delete a name in the next
+// runtime's context.
+unsigned g_contextGeneration = 0;
+bool g_contextLive = false;
 
 }  // namespace
 
+Texture::Texture(unsigned id, int width, int height)
+    : id_(id), width_(width), height_(height), generation_(g_contextGeneration) {}
+
 Texture::~Texture() {
-  if (id_ && SDL_GL_GetCurrentContext()) glDeleteTextures(1, &id_);
+  if (id_ && g_contextLive && generation_ == g_contextGeneration && SDL_GL_GetCurrentContext())
+    glDeleteTextures(1, &id_);
 }
 
 struct Renderer::Impl {
@@ -116,10 +141,16 @@ struct Renderer::Impl {
   int width = 0, height = 0;
   bool headless = false;
 
-  std::vector<Vertex> vertices;
+  // The open batch: everything in it shares one texture (untextured vertices fit any), one
+  // blend mode and one clip. batchTexture stays null while the batch holds only shapes.
+  std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
   const Texture* batchTexture = nullptr;
   BlendMode batchBlend = BlendMode::Normal;
+  bool batchClipped = false;
+  ClipRect batchClip;
+  // Clips pushed by the tree; they take effect on the next submission, so a clip that encloses
+  // nothing costs no draw call.
   std::vector<ClipRect> clips;
   int drawCalls = 0, lastDrawCalls = 0;
   TexturePtr white;
@@ -127,28 +158,25 @@ struct Renderer::Impl {
   void flush() {
     if (indices.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
     glBindTexture(GL_TEXTURE_2D, batchTexture ? batchTexture->id() : white->id());
     applyBlend(batchBlend);
+    if (batchClipped) {
+      glEnable(GL_SCISSOR_TEST);
+      // GL's scissor origin is the bottom-left corner.
+      glScissor(batchClip.x, height - (batchClip.y + batchClip.h), batchClip.w, batchClip.h);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
     vertices.clear();
     indices.clear();
-  }
-
-  void applyClip() {
-    if (clips.empty()) {
-      glDisable(GL_SCISSOR_TEST);
-      return;
-    }
-    const ClipRect& c = clips.back();
-    glEnable(GL_SCISSOR_TEST);
-    // GL's scissor origin is the bottom-left corner.
-    glScissor(c.x, height - (c.y + c.h), std::max(0, c.w), std::max(0, c.h));
+    batchTexture = nullptr;
   }
 };
 
@@ -158,11 +186,14 @@ Renderer::~Renderer() {
   if (!impl_) return;
   impl_->white.reset();
   if (impl_->context) {
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
     glDeleteBuffers(1, &impl_->vbo);
     glDeleteBuffers(1, &impl_->ibo);
     glDeleteVertexArrays(1, &impl_->vao);
     glDeleteProgram(impl_->program);
     SDL_GL_DeleteContext(impl_->context);
+    ++g_contextGeneration;
+    g_contextLive = false;
   }
   if (impl_->window) SDL_DestroyWindow(impl_->window);
 }
@@ -195,6 +226,8 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
+  ++g_contextGeneration;
+  g_contextLive = true;
   if (!options.headless) SDL_GL_SetSwapInterval(1);
 
   impl->program = linkProgram(kVertexShader, kFragmentShader);
@@ -205,12 +238,15 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
   glBindVertexArray(impl->vao);
   glBindBuffer(GL_ARRAY_BUFFER, impl->vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->ibo);
+  const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), at(offsetof(GpuVertex, v) + offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), at(offsetof(GpuVertex, v) + offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), at(offsetof(GpuVertex, v) + offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), at(offsetof(GpuVertex, textured)));
 
   std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
   r->updateSize();
@@ -238,6 +274,8 @@ void Renderer::beginFrame(Color clear) {
   glBindVertexArray(impl_->vao);
   glActiveTexture(GL_TEXTURE0);
   impl_->drawCalls = 0;
+  impl_->vertices.clear();
+  impl_->indices.clear();
   impl_->batchTexture = nullptr;
   impl_->batchBlend = BlendMode::Normal;
 }
@@ -245,13 +283,25 @@ void Renderer::beginFrame(Color clear) {
 void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                              std::span<const uint32_t> indices, BlendMode blend) {
   if (vertices.empty() || indices.empty()) return;
-  if (!texture) texture = impl_->white.get();
-  if (!impl_->indices.empty() && (texture != impl_->batchTexture || blend != impl_->batchBlend)) impl_->flush();
-  impl_->batchTexture = texture;
-  impl_->batchBlend = blend;
-  const auto base = static_cast<uint32_t>(impl_->vertices.size());
-  impl_->vertices.insert(impl_->vertices.end(), vertices.begin(), vertices.end());
-  for (uint32_t i : indices) impl_->indices.push_back(base + i);
+  Impl& m = *impl_;
+  const bool clipped = !m.clips.empty();
+  const ClipRect clip = clipped ? m.clips.back() : ClipRect{};
+  if (clipped && (clip.w <= 0 || clip.h <= 0)) return;  // clipped away entirely
+  // The white texture is the same as no texture: such vertices never sample.
+  if (texture == m.white.get()) texture = nullptr;
+  if (!m.indices.empty()) {
+    const bool textureFits = !texture || !m.batchTexture || texture == m.batchTexture;
+    if (!textureFits || blend != m.batchBlend || clipped != m.batchClipped || (clipped && !(clip == m.batchClip)))
+      m.flush();
+  }
+  if (texture) m.batchTexture = texture;
+  m.batchBlend = blend;
+  m.batchClipped = clipped;
+  m.batchClip = clip;
+  const auto base = static_cast<uint32_t>(m.vertices.size());
+  const float textured = texture ? 1.0f : 0.0f;
+  for (const Vertex& v : vertices) m.vertices.push_back({v, textured});
+  for (uint32_t i : indices) m.indices.push_back(base + i);
 }
 
 void Renderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMode blend) {
@@ -260,7 +310,6 @@ void Renderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMo
 }
 
 void Renderer::pushClip(const Bounds& r) {
-  impl_->flush();
   ClipRect c{static_cast<int>(std::floor(r.xMin)), static_cast<int>(std::floor(r.yMin)),
              static_cast<int>(std::ceil(r.xMax)) - static_cast<int>(std::floor(r.xMin)),
              static_cast<int>(std::ceil(r.yMax)) - static_cast<int>(std::floor(r.yMin))};
@@ -272,13 +321,10 @@ void Renderer::pushClip(const Bounds& r) {
     c = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
   impl_->clips.push_back(c);
-  impl_->applyClip();
 }
 
 void Renderer::popClip() {
-  impl_->flush();
   if (!impl_->clips.empty()) impl_->clips.pop_back();
-  impl_->applyClip();
 }
 
 void Renderer::endFrame(bool present) {
@@ -330,7 +376,7 @@ TexturePtr Renderer::createTexture(const uint8_t* rgba, int width, int height) {
     pm[i + 1] = static_cast<uint8_t>((pm[i + 1] * a + 127) / 255);
     pm[i + 2] = static_cast<uint8_t>((pm[i + 2] * a + 127) / 255);
   }
-  impl_->flush();
+  // No flush: the open batch binds its own texture when it draws.
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);

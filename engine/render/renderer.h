@@ -2,7 +2,12 @@
 // The GLES 3.0 renderer: owns the window (or the offscreen surface when headless) and draws
 // batches of textured triangles with premultiplied alpha. Display objects submit triangles in
 // window pixels through drawTriangles; consecutive submissions with the same texture, blend mode
-// and clip are merged into one draw call.
+// and clip are merged into one draw call. Untextured submissions (no texture, or whiteTexture())
+// fit into any batch, so shapes between pictures of one texture do not split it. A clip takes
+// effect at the next submission: pushing and popping a clip around nothing costs nothing.
+//
+// Blend modes work on premultiplied colours: Normal is src + dst·(1−srcA), Add is src + dst,
+// Multiply is src·dst + dst·(1−srcA), Screen is src + dst·(1−src), SourceIn is src·dstA.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,7 +29,9 @@ struct Vertex {
 
 class Texture {
  public:
-  Texture(unsigned id, int width, int height) : id_(id), width_(width), height_(height) {}
+  // Takes ownership of a GL texture name of the current context.
+  Texture(unsigned id, int width, int height);
+  // Deletes the name, unless the context it belongs to is already gone.
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -35,6 +42,7 @@ class Texture {
  private:
   unsigned id_;
   int width_, height_;
+  unsigned generation_;  // which GL context the name belongs to
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -61,7 +69,8 @@ class Renderer {
                      BlendMode blend);
   // Draw a quad (4 vertices, order top-left, top-right, bottom-right, bottom-left).
   void drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMode blend);
-  // Scissor clip in window pixels (axis aligned); nested clips intersect.
+  // Scissor clip in window pixels (axis aligned, widened to whole pixels); nested clips
+  // intersect. Submissions under an empty clip are dropped.
   void pushClip(const Bounds& pixelRect);
   void popClip();
   void endFrame(bool present = true);

@@ -5,55 +5,115 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/files/file_areas.h"
 #include "engine/render/content_area.h"
 
 namespace engine {
+namespace {
 
-TextureCache::TextureCache(Renderer& renderer, const ContentArea& content, std::filesystem::path root)
-    : renderer_(renderer), content_(content), root_(std::move(root)) {}
+// Decoded RGBA pixels, rows packed tightly.
+struct Decoded {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+};
 
-std::optional<Picture> TextureCache::loadFile(const std::filesystem::path& file, float factor) {
+std::optional<Decoded> decode(const std::filesystem::path& file) {
   SDL_Surface* raw = IMG_Load(file.c_str());
   if (!raw) return std::nullopt;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(raw);
   if (!rgba) return std::nullopt;
-  // Pack rows tightly for the upload.
-  std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  Decoded d;
+  d.width = rgba->w;
+  d.height = rgba->h;
+  d.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
   for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(px.data() + static_cast<size_t>(y) * rgba->w * 4, static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+    std::memcpy(d.rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+                static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
                 static_cast<size_t>(rgba->w) * 4);
-  Picture pic;
-  pic.texture = renderer_.createTexture(px.data(), rgba->w, rgba->h);
-  pic.factor = factor;
-  pic.baseWidth = rgba->w / factor;
-  pic.baseHeight = rgba->h / factor;
   SDL_FreeSurface(rgba);
+  return d;
+}
+
+}  // namespace
+
+std::optional<PictureFile> findPictureFile(const std::filesystem::path& root, const ContentArea& content,
+                                           const std::string& path) {
+  const auto rel = FileAreas::normalise(path);
+  if (!rel || rel->empty()) return std::nullopt;
+  const std::filesystem::path base = root / *rel;
+  // The suffix in force first, then the smaller ones.
+  const ImageSuffix* current = content.currentSuffix();
+  std::vector<const ImageSuffix*> tries;
+  if (current)
+    for (const auto& s : content.suffixes())
+      if (s.minScale <= current->minScale) tries.push_back(&s);
+  std::sort(tries.begin(), tries.end(), [](auto* a, auto* b) { return a->minScale > b->minScale; });
+  std::error_code ec;
+  for (const ImageSuffix* s : tries) {
+    std::filesystem::path f = base;
+    f.replace_filename(base.stem().string() + s->suffix + base.extension().string());
+    if (std::filesystem::is_regular_file(f, ec)) return PictureFile{f, s->factor};
+  }
+  if (std::filesystem::is_regular_file(base, ec)) return PictureFile{base, 1.0f};
+  return std::nullopt;
+}
+
+std::optional<Picture> measurePicture(const std::filesystem::path& root, const ContentArea& content,
+                                      const std::string& path) {
+  const auto found = findPictureFile(root, content, path);
+  if (!found) return std::nullopt;
+  SDL_Surface* raw = IMG_Load(found->file.c_str());
+  if (!raw) return std::nullopt;
+  Picture pic;
+  pic.factor = found->factor;
+  pic.baseWidth = raw->w / found->factor;
+  pic.baseHeight = raw->h / found->factor;
+  SDL_FreeSurface(raw);
+  return pic;
+}
+
+TextureCache::TextureCache(Renderer& renderer, const ContentArea& content, std::filesystem::path root)
+    : renderer_(renderer), content_(content), root_(std::move(root)) {}
+
+void TextureCache::setRoot(std::filesystem::path root) {
+  root_ = std::move(root);
+  entries_.clear();  // keys are resource paths: they name other files now
+}
+
+std::optional<Picture> TextureCache::loadFile(const std::filesystem::path& file, float factor) {
+  auto d = decode(file);
+  if (!d) return std::nullopt;
+  Picture pic;
+  pic.texture = renderer_.createTexture(d->rgba.data(), d->width, d->height);
+  pic.factor = factor;
+  pic.baseWidth = d->width / factor;
+  pic.baseHeight = d->height / factor;
   return pic;
 }
 
 std::optional<Picture> TextureCache::load(const std::string& path) {
+  const auto rel = FileAreas::normalise(path);
+  if (!rel || rel->empty()) {
+    logWarn("picture path refused: ", path);
+    return std::nullopt;
+  }
   const ImageSuffix* suffix = content_.currentSuffix();
-  const std::string key = path + "|" + (suffix ? suffix->suffix : "");
+  const std::string key = *rel + "|" + (suffix ? suffix->suffix : "");
   if (auto it = entries_.find(key); it != entries_.end()) {
-    if (auto tex = it->second.texture.lock()) return Picture{tex, it->second.baseWidth, it->second.baseHeight, it->second.factor};
+    if (auto tex = it->second.texture.lock())
+      return Picture{tex, it->second.baseWidth, it->second.baseHeight, it->second.factor};
     entries_.erase(it);
   }
   std::optional<Picture> pic;
-  const std::filesystem::path base = root_ / path;
-  // Try the suffix in force, then the smaller suffixes, then the base picture.
-  std::vector<const ImageSuffix*> tries;
-  for (const auto& s : content_.suffixes())
-    if (suffix && s.minScale <= suffix->minScale) tries.push_back(&s);
-  std::sort(tries.begin(), tries.end(), [](auto* a, auto* b) { return a->minScale > b->minScale; });
-  for (const ImageSuffix* s : tries) {
-    std::filesystem::path f = base;
-    f.replace_filename(base.stem().string() + s->suffix + base.extension().string());
-    if (std::filesystem::exists(f) && (pic = loadFile(f, s->factor))) break;
+  if (const auto found = findPictureFile(root_, content_, *rel)) {
+    pic = loadFile(found->file, found->factor);
+    // A suffixed copy that cannot be decoded still leaves the base picture.
+    if (!pic && found->factor != 1.0f) pic = loadFile(root_ / *rel, 1.0f);
   }
-  if (!pic) pic = loadFile(base, 1.0f);
   if (!pic) {
     logWarn("picture not found: ", path);
     return std::nullopt;

@@ -1,8 +1,12 @@
 #pragma once
 // Pictures from the resource tree, decoded once and shared. Keyed by path and suffix: while a
-// content scale picks "-hd", "a/b.png" is looked up as "a/b-hd.png" first and the base picture is
-// the fallback. The cache holds weak references, so a texture lives exactly as long as something
-// shows it: memory follows the current scene, not the history of the run.
+// content scale picks "-hd", "a/b.png" is looked up as "a/b-hd.png" first, then smaller
+// suffixes, and the base picture is the fallback. The cache holds weak references, so a texture
+// lives exactly as long as something shows it: memory follows the current scene, not the
+// history of the run.
+//
+// Paths are resource-relative and stay inside the resource folder: a leading "/" and empty or
+// "." segments are dropped, ".." is refused.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,12 +20,25 @@ namespace engine {
 class ContentArea;
 
 struct Picture {
-  TexturePtr texture;
+  TexturePtr texture;  // null for a size-only picture (see measurePicture)
   // Size of the picture at base resolution, in content units (a "-hd" copy counts half).
   float baseWidth = 0, baseHeight = 0;
   // How many texture pixels make one base pixel (1, 2 for "-hd", 4 for "-ipadhd").
   float factor = 1;
 };
+
+// The file that stands for a resource picture at the content area's current scale: the
+// suffixed copy in force if it exists, then smaller suffixes, then the base picture.
+struct PictureFile {
+  std::filesystem::path file;
+  float factor = 1;
+};
+std::optional<PictureFile> findPictureFile(const std::filesystem::path& root, const ContentArea& content,
+                                           const std::string& path);
+
+// Reads only a picture's base size (for runtimes without graphics, where nothing is drawn).
+std::optional<Picture> measurePicture(const std::filesystem::path& root, const ContentArea& content,
+                                      const std::string& path);
 
 class TextureCache {
  public:
@@ -29,7 +46,7 @@ class TextureCache {
 
   // nullopt (and a log line) when neither the suffixed nor the base picture can be read.
   std::optional<Picture> load(const std::string& path);
-  void setRoot(std::filesystem::path root) { root_ = std::move(root); }
+  void setRoot(std::filesystem::path root);
   const std::filesystem::path& root() const { return root_; }
   // How many textures are alive right now.
   size_t liveCount();

@@ -20,21 +20,9 @@ namespace {
 // The entry's path relative to the destination, or nullopt when it may not be extracted.
 // "." and empty segments are dropped; "a/" stays a folder through the caller's check.
 std::optional<std::string> safeEntryName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return std::nullopt;
-  std::string out;
-  size_t i = 0;
-  while (i <= name.size()) {
-    size_t j = name.find('/', i);
-    if (j == std::string_view::npos) j = name.size();
-    const std::string_view seg = name.substr(i, j - i);
-    if (seg == "..") return std::nullopt;
-    if (!seg.empty() && seg != ".") {
-      if (!out.empty()) out += '/';
-      out += seg;
-    }
-    i = j + 1;
-  }
-  return out;
+  // Unlike an app path, an archive entry may not be absolute at all.
+  if (name.empty() || name.front() == '/') return std::nullopt;
+  return FileAreas::normalise(name);
 }
 
 struct Entry {

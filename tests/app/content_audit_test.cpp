@@ -1,0 +1,364 @@
+// Audit of the built resource tree (TG_RESOURCE_DIR): every file the app names is there, every
+// data file parses, every sound decodes to audible audio of a plausible length, and the two
+// interface sheets carry exactly the frames and untrimmed sizes the widgets rely on.
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/sheet/image_sheet.h"
+#include "support/headless.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+fs::path resources() {
+  const char* dir = std::getenv("TG_RESOURCE_DIR");
+  return dir ? fs::path(dir) : fs::path();
+}
+
+// Fails the calling test when the tree is not there at all, so every later check reads clearly.
+#define REQUIRE_TREE()                                                                        \
+  do {                                                                                        \
+    ASSERT_FALSE(resources().empty()) << "TG_RESOURCE_DIR is not set";                         \
+    ASSERT_TRUE(fs::is_directory(resources())) << resources() << " is missing: build `content`"; \
+  } while (0)
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every file of the tree with the given extension (the build's own bookkeeping excluded).
+std::vector<fs::path> treeFiles(const std::string& ext) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::recursive_directory_iterator(resources()))
+    if (e.is_regular_file() && e.path().extension() == ext && e.path().filename().string()[0] != '.')
+      out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct Decoded {
+  bool ok = false;
+  int rate = 0;
+  std::vector<float> mono;
+  double seconds() const { return rate ? static_cast<double>(mono.size()) / rate : 0; }
+  double peak() const {
+    double p = 0;
+    for (float s : mono) p = std::max(p, static_cast<double>(std::fabs(s)));
+    return p;
+  }
+  double rms() const {
+    double sum = 0;
+    for (float s : mono) sum += static_cast<double>(s) * s;
+    return mono.empty() ? 0 : std::sqrt(sum / static_cast<double>(mono.size()));
+  }
+};
+
+Decoded decode(const fs::path& p) {
+  Decoded d;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
+  if (!f) return d;
+  std::vector<float> block(4096 * static_cast<size_t>(info.channels));
+  for (sf_count_t got; (got = sf_readf_float(f, block.data(), 4096)) > 0;)
+    for (sf_count_t i = 0; i < got; ++i) {
+      float sum = 0;
+      for (int c = 0; c < info.channels; ++c) sum += block[static_cast<size_t>(i * info.channels + c)];
+      d.mono.push_back(sum / static_cast<float>(info.channels));
+    }
+  sf_close(f);
+  d.rate = info.samplerate;
+  d.ok = !d.mono.empty();
+  return d;
+}
+
+// The effect sounds bound at start-up, by sound key.
+const std::vector<std::pair<std::string, std::string>> kEffects = {
+    {"break", "Assets/sounds/effects/elements-break.mp3"},
+    {"click", "Assets/sounds/effects/wood-click.mp3"},
+    {"aplause", "Assets/sounds/effects/applause/aplauz-2sec.mp3"},
+    {"baloon_pop", "Assets/sounds/effects/baloon_pop.mp3"},
+    {"slide", "Assets/sounds/effects/slide.mp3"},
+    {"swipe", "Assets/sounds/effects/swipe.mp3"},
+    {"wrong", "Assets/sounds/effects/wrong.mp3"},
+    {"button", "Assets/sounds/effects/button.mp3"},
+    {"piece_place", "Assets/sounds/effects/piece-put-right.mp3"},
+    {"piece_missplace", "Assets/sounds/effects/piece-back.mp3"},
+    {"coverbox-open", "Assets/sounds/effects/coverbox-open.mp3"},
+    {"bubble-pop", "Assets/sounds/effects/bubble-pop.mp3"},
+    {"circle-come", "Assets/sounds/effects/circle-come.mp3"},
+    {"unlocking", "Scenes/SpinWheel/Sounds/unlocking.mp3"},
+    {"wheel-spinning", "Scenes/SpinWheel/Sounds/wheel-spinning.mp3"},
+    {"egg-pop", "Scenes/SpinWheel/Sounds/egg-pop.mp3"},
+    {"ending", "Assets/Cars/Games/Sounds/ending.mp3"},
+    {"fireworks-pop", "Assets/Cars/Games/Sounds/fireworks-pop.mp3"},
+    {"star", "Assets/Cars/Games/Sorting/Sounds/star.mp3"},
+    {"button-appearing", "Assets/Cars/Games/Sounds/slide.mp3"},
+    {"kcheer", "Assets/sounds/effects/kcheer.mp3"},
+    {"smile", "Assets/sounds/effects/smile.mp3"},
+    {"no", "Assets/Cars/Games/Sorting/Sounds/no.mp3"},
+    {"place", "Assets/Cars/Games/Sorting/Sounds/place.mp3"},
+    {"pop", "Assets/Cars/Games/Sorting/Sounds/pop.mp3"},
+    {"panel-in", "Assets/Cars/Games/Sorting/Sounds/panel-in.mp3"},
+    {"panel-out", "Assets/Cars/Games/Sorting/Sounds/panel-out.mp3"},
+    {"jump", "Assets/Cars/Games/Sounds/jump.mp3"},
+    {"jumpend", "Assets/Cars/Games/Sounds/jumpend.mp3"},
+    {"coin", "Assets/Cars/Games/Sounds/coin.mp3"},
+    {"bcoin", "Assets/Cars/Games/Sounds/bigcoin.mp3"},
+    {"cheer", "Assets/Cars/Games/Sounds/cheer.mp3"},
+    {"obs", "Assets/Cars/Games/Sounds/obstacle1.mp3"},
+};
+const char* const kMusic = "Assets/Cars/sounds/music.mp3";
+
+// Files the app opens by name. Later content extends this list.
+std::vector<std::string> requiredPaths() {
+  std::vector<std::string> paths = {
+      "Assets/Interface/ui.png",          "Assets/Interface/ui.json",
+      "Assets/Interface/ui-hd.png",       "Assets/Interface/ui-hd.json",
+      "Assets/Interface/GameDialogs.png", "Assets/Interface/GameDialogs.json",
+      "Assets/Interface/GameDialogs-hd.png", "Assets/Interface/GameDialogs-hd.json",
+      "Assets/Interface/shadow-panel.png", "Assets/Interface/shadow-panel-hd.png",
+      kMusic,
+      "fonts/Roboto-Bold.ttf",            "fonts/DoctorSoosBold.ttf",
+      "fonts/aliases.json",
+      // The English recordings ship: their marker file and the cheer list.
+      "Assets/Cars/sounds/Speech/English/airplane.mp3",
+      "Assets/Cars/sounds/Speech/English/cheer/data.plist",
+  };
+  for (const auto& [key, file] : kEffects) paths.push_back(file);
+  return paths;
+}
+
+TEST(ContentAudit, EveryNamedFileIsThereAndNotEmpty) {
+  REQUIRE_TREE();
+  std::vector<std::string> missing;
+  for (const auto& p : requiredPaths()) {
+    std::error_code ec;
+    const auto size = fs::file_size(resources() / p, ec);
+    if (ec || size == 0) missing.push_back(p);
+  }
+  EXPECT_TRUE(missing.empty()) << "missing or empty: " << ::testing::PrintToString(missing);
+}
+
+TEST(ContentAudit, DataFilesParse) {
+  REQUIRE_TREE();
+  for (const auto& p : treeFiles(".json")) {
+    EXPECT_NO_THROW({ auto parsed = json::parse(slurp(p)); (void)parsed; }) << p;
+  }
+  // Property lists: XML whose root's first child is the dictionary that the word tables, the
+  // language list and the cheer lists are read from.
+  for (const auto& p : treeFiles(".plist")) {
+    pugi::xml_document doc;
+    const auto res = doc.load_file(p.c_str());
+    ASSERT_TRUE(res) << p << ": " << res.description();
+    EXPECT_STREQ(doc.document_element().first_child().name(), "dict") << p;
+  }
+  for (const auto& p : treeFiles(".png")) {
+    SDL_Surface* s = IMG_Load(p.c_str());
+    EXPECT_NE(s, nullptr) << p << ": " << IMG_GetError();
+    if (s) SDL_FreeSurface(s);
+  }
+}
+
+TEST(ContentAudit, SoundsDecodeToAudibleAudioOfPlausibleLength) {
+  REQUIRE_TREE();
+  std::vector<double> effectRms;
+  for (const auto& [key, file] : kEffects) {
+    const Decoded d = decode(resources() / file);
+    ASSERT_TRUE(d.ok) << key << ": " << file << " does not decode";
+    EXPECT_GE(d.seconds(), 0.05) << key;
+    EXPECT_LE(d.seconds(), 3.0) << key;
+    EXPECT_GT(d.peak(), 0.1) << key << " is nearly silent";
+    EXPECT_LT(d.peak(), 1.0) << key << " clips";
+    effectRms.push_back(d.rms());
+  }
+  const Decoded music = decode(resources() / kMusic);
+  ASSERT_TRUE(music.ok);
+  EXPECT_GE(music.seconds(), 30.0);
+  EXPECT_GT(music.peak(), 0.05);
+  // Background music sits under the effects.
+  std::sort(effectRms.begin(), effectRms.end());
+  EXPECT_LT(music.rms(), effectRms[effectRms.size() / 2]);
+  EXPECT_LT(music.peak(), 0.6);
+
+  // Every other sound of the tree (spoken words, cheers) decodes and is heard.
+  for (const auto& p : treeFiles(".mp3")) {
+    const Decoded d = decode(p);
+    EXPECT_TRUE(d.ok && d.peak() > 0.05 && d.seconds() >= 0.05) << p;
+  }
+}
+
+TEST(ContentAudit, MusicLoopsWithoutAJumpAtTheSeam) {
+  REQUIRE_TREE();
+  const Decoded m = decode(resources() / kMusic);
+  ASSERT_TRUE(m.ok);
+  // The step from the last sample back to the first is no bigger than the music's own larger
+  // steps: a loop cut off mid-note, or one fading to silence and back, would stand out.
+  std::vector<float> steps;
+  for (size_t i = 1; i < m.mono.size(); ++i) steps.push_back(std::fabs(m.mono[i] - m.mono[i - 1]));
+  std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 999 / 1000), steps.end());
+  const float big = steps[steps.size() * 999 / 1000];
+  EXPECT_LE(std::fabs(m.mono.front() - m.mono.back()), big);
+  // And the first and last quarter second are not silent (no fade at the ends).
+  const size_t q = static_cast<size_t>(m.rate / 4);
+  auto level = [&](size_t from) {
+    double s = 0;
+    for (size_t i = from; i < from + q; ++i) s += static_cast<double>(m.mono[i]) * m.mono[i];
+    return std::sqrt(s / static_cast<double>(q));
+  };
+  EXPECT_GT(level(0), 0.3 * m.rms());
+  EXPECT_GT(level(m.mono.size() - q), 0.3 * m.rms());
+}
+
+struct FrameSpec {
+  const char* name;
+  int w, h;
+};
+
+// Frame order is the byte order of the names; sizes are the untrimmed sizes the widgets use.
+const std::vector<FrameSpec> kUiFrames = {
+    {"button-back", 42, 42},
+    {"button-home", 42, 42},
+    {"button-info", 42, 42},
+    {"button-language", 120, 41},
+    {"button-like", 42, 42},
+    {"button-more-apps", 123, 35},
+    {"button-music-off", 42, 42},
+    {"button-music-on", 42, 42},
+    {"button-next", 42, 42},
+    {"button-pagination-left", 22, 27},
+    {"button-pagination-off", 14, 14},
+    {"button-pagination-on", 14, 14},
+    {"button-pagination-right", 22, 27},
+    {"home-1", 120, 191},
+    {"home-2", 120, 191},
+    {"home-3", 120, 191},
+    {"home-4", 120, 191},
+    {"shadow-panel", 52, 52},
+};
+const std::vector<FrameSpec> kDialogFrames = {
+    {"Completed", 171, 34},   {"Paused", 112, 27},    {"btn-next", 59, 61},
+    {"btn-play", 59, 61},     {"btn-replay", 59, 61}, {"btn-tomenu", 59, 61},
+    {"completedBg", 295, 267}, {"pausedbg", 295, 152}, {"star-empty", 85, 79},
+    {"star-full", 81, 75},
+};
+
+std::pair<int, int> pngSize(const fs::path& p) {
+  const std::string b = slurp(p);
+  if (b.size() < 24 || b.compare(12, 4, "IHDR") != 0) return {0, 0};
+  auto be = [&](size_t o) {
+    return (static_cast<unsigned char>(b[o]) << 24) | (static_cast<unsigned char>(b[o + 1]) << 16) |
+           (static_cast<unsigned char>(b[o + 2]) << 8) | static_cast<unsigned char>(b[o + 3]);
+  };
+  return {static_cast<int>(be(16)), static_cast<int>(be(20))};
+}
+
+class ContentAuditSheet : public ::testing::TestWithParam<std::pair<const char*, const std::vector<FrameSpec>*>> {};
+
+TEST_P(ContentAuditSheet, DescriptorsMatchTheBoundFramesAtEveryResolution) {
+  REQUIRE_TREE();
+  const std::string sheet = GetParam().first;
+  const auto& specs = *GetParam().second;
+  const json base = json::parse(slurp(resources() / (sheet + ".json")));
+  ASSERT_EQ(engine::ImageSheet::validate(base), std::nullopt);
+  const auto& frames = base.at("sheet").at("frames");
+  ASSERT_EQ(frames.size(), specs.size());
+  ASSERT_EQ(base.at("frameIndex").size(), specs.size());
+  const int cw = base["sheet"]["sheetContentWidth"], ch = base["sheet"]["sheetContentHeight"];
+  EXPECT_EQ(pngSize(resources() / (sheet + ".png")), std::make_pair(cw, ch));
+  for (size_t i = 0; i < specs.size(); ++i) {
+    SCOPED_TRACE(specs[i].name);
+    EXPECT_EQ(base["frameIndex"].value(specs[i].name, 0), static_cast<int>(i + 1));
+    const auto& f = frames[i];
+    // Every frame of these sheets carries its source fields, trimmed or not.
+    ASSERT_TRUE(f.contains("sourceX") && f.contains("sourceWidth"));
+    EXPECT_EQ(f["sourceWidth"].get<int>(), specs[i].w);
+    EXPECT_EQ(f["sourceHeight"].get<int>(), specs[i].h);
+  }
+
+  const json hd = json::parse(slurp(resources() / (sheet + "-hd.json")));
+  ASSERT_EQ(engine::ImageSheet::validate(hd), std::nullopt);
+  EXPECT_EQ(hd.at("frameIndex"), base.at("frameIndex"));
+  EXPECT_EQ(hd["sheet"]["sheetContentWidth"].get<int>(), 2 * cw);
+  EXPECT_EQ(hd["sheet"]["sheetContentHeight"].get<int>(), 2 * ch);
+  EXPECT_EQ(pngSize(resources() / (sheet + "-hd.png")), std::make_pair(2 * cw, 2 * ch));
+  EXPECT_FALSE(hd.contains("sequenceData"));
+  for (size_t i = 0; i < specs.size(); ++i) {
+    SCOPED_TRACE(specs[i].name);
+    EXPECT_EQ(hd["sheet"]["frames"][i]["sourceWidth"].get<int>(), 2 * specs[i].w);
+    EXPECT_EQ(hd["sheet"]["frames"][i]["sourceHeight"].get<int>(), 2 * specs[i].h);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interface, ContentAuditSheet,
+                         ::testing::Values(std::make_pair("Assets/Interface/ui", &kUiFrames),
+                                           std::make_pair("Assets/Interface/GameDialogs", &kDialogFrames)),
+                         [](const auto& info) { return fs::path(info.param.first).filename().string(); });
+
+TEST(ContentAudit, EmptyStarIsTrimmedInsideItsBox) {
+  REQUIRE_TREE();
+  const json d = json::parse(slurp(resources() / "Assets/Interface/GameDialogs.json"));
+  const auto& f = d["sheet"]["frames"][d["frameIndex"]["star-empty"].get<int>() - 1];
+  EXPECT_EQ(f["width"].get<int>(), 81);
+  EXPECT_EQ(f["height"].get<int>(), 75);
+  EXPECT_EQ(f["sourceX"].get<int>(), 2);
+  EXPECT_EQ(f["sourceY"].get<int>(), 2);
+}
+
+class ContentAuditEngine : public testsupport::HeadlessTest {};
+
+// The engine's own loader accepts the built sheets and their pictures, and shows every frame at
+// its bound size.
+TEST_F(ContentAuditEngine, EngineLoadsBothInterfaceSheets) {
+  REQUIRE_TREE();
+  start(320, 240, resources());
+  for (const auto& [sheetPath, specs] : {std::make_pair("Assets/Interface/ui.json", &kUiFrames),
+                                         std::make_pair("Assets/Interface/GameDialogs.json", &kDialogFrames)}) {
+    SCOPED_TRACE(sheetPath);
+    const auto sheet = engine::ImageSheet::load(sheetPath);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(sheet->texture(), nullptr);
+    for (const auto& spec : *specs) {
+      const auto n = sheet->frameNumber(spec.name);
+      ASSERT_TRUE(n.has_value()) << spec.name;
+      EXPECT_EQ(sheet->frame(*n).fullWidth(), spec.w) << spec.name;
+      EXPECT_EQ(sheet->frame(*n).fullHeight(), spec.h) << spec.name;
+    }
+  }
+}
+
+TEST(ContentAudit, FontAliasesNameShippedFonts) {
+  REQUIRE_TREE();
+  const json aliases = json::parse(slurp(resources() / "fonts/aliases.json"));
+  for (const char* name : {"Roboto-Bold.ttf", "Roboto-Bold", "DoctorSoosBold.ttf", "Doctor Soos Light 1.1.ttf", "arial",
+                           "Courier New Bold"}) {
+    ASSERT_TRUE(aliases.contains(name)) << name;
+    const fs::path file = resources() / "fonts" / aliases[name].get<std::string>();
+    EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0u, 10000u) << name << " -> " << file;
+  }
+  // Each shipped font travels with its licence.
+  size_t licences = 0;
+  for (const auto& e : fs::directory_iterator(resources() / "fonts"))
+    licences += e.path().extension() == ".txt" ? 1 : 0;
+  EXPECT_GE(licences, 2u);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "contact_sheet.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace assetgen {
+namespace {
+
+using nlohmann::json;
+
+void checkerboard(cairo_t* cr, double w, double h) {
+  for (int y = 0; y * 10 < h; ++y)
+    for (int x = 0; x * 10 < w; ++x) {
+      const double v = (x + y) % 2 ? 0.80 : 0.92;
+      cairo_set_source_rgb(cr, v, v, v);
+      cairo_rectangle(cr, x * 10, y * 10, 10, 10);
+      cairo_fill(cr);
+    }
+}
+
+void label(cairo_t* cr, double x, double y, const std::string& text, double size = 11) {
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text.c_str());
+}
+
+void save(cairo_surface_t* s, const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  const fs::path tmp = tempBeside(file);
+  const auto status = cairo_surface_write_to_png(s, tmp.c_str());
+  cairo_surface_destroy(s);
+  if (status != CAIRO_STATUS_SUCCESS) throw BuildError("cannot write contact sheet " + file.string());
+  commitTemp(tmp, file);
+}
+
+}  // namespace
+
+void writeSheetContact(const fs::path& sheet, const fs::path& dir) {
+  const json d = json::parse(readFile(sheet.string() + ".json"));
+  cairo_surface_t* pic = cairo_image_surface_create_from_png((sheet.string() + ".png").c_str());
+  if (cairo_surface_status(pic) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(pic);
+    throw BuildError("contact sheet: cannot read " + sheet.string() + ".png");
+  }
+  const auto& frames = d.at("sheet").at("frames");
+  const int cw = d.at("sheet").at("sheetContentWidth"), ch = d.at("sheet").at("sheetContentHeight");
+  std::vector<std::string> names(frames.size());
+  for (const auto& [name, n] : d.at("frameIndex").items()) names.at(n.get<size_t>() - 1) = name;
+
+  // Left: the frames, 2x, each in its untrimmed box. Right: the packed picture, 2x, outlined.
+  const double zoom = 2, pad = 16;
+  int cellW = 0, cellH = 0;
+  for (const auto& f : frames) {
+    cellW = std::max(cellW, f.value("sourceWidth", f.at("width").get<int>()));
+    cellH = std::max(cellH, f.value("sourceHeight", f.at("height").get<int>()));
+  }
+  const double cellWz = std::max(cellW * zoom, 150.0) + pad, cellHz = cellH * zoom + pad + 28;
+  const int cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(frames.size())))));
+  const int rows = static_cast<int>((frames.size() + cols - 1) / cols);
+  const double gridW = cols * cellWz + pad, gridH = rows * cellHz + pad;
+  const double W = gridW + cw * zoom + 2 * pad, H = std::max(gridH, ch * zoom + 2 * pad + 20);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(W), static_cast<int>(H));
+  cairo_t* cr = cairo_create(out);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const auto& f = frames[i];
+    const int x = f.at("x"), y = f.at("y"), w = f.at("width"), h = f.at("height");
+    const int sx = f.value("sourceX", 0), sy = f.value("sourceY", 0);
+    const int sw = f.value("sourceWidth", w), sh = f.value("sourceHeight", h);
+    const double cx = pad + (i % cols) * cellWz, cy = pad + (i / cols) * cellHz;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rectangle(cr, 0, 0, sw * zoom, sh * zoom);
+    cairo_clip(cr);
+    checkerboard(cr, sw * zoom, sh * zoom);
+    cairo_scale(cr, zoom, zoom);
+    cairo_rectangle(cr, sx, sy, w, h);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, pic, sx - x, sy - y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    label(cr, cx, cy + sh * zoom + 14, names[i] + " " + std::to_string(sw) + "x" + std::to_string(sh));
+  }
+  const double px = gridW + pad, py = pad;
+  cairo_save(cr);
+  cairo_translate(cr, px, py);
+  checkerboard(cr, cw * zoom, ch * zoom);
+  cairo_scale(cr, zoom, zoom);
+  cairo_set_source_surface(cr, pic, 0, 0);
+  cairo_paint(cr);
+  cairo_set_line_width(cr, 0.5);
+  cairo_set_source_rgba(cr, 0.9, 0.1, 0.1, 0.8);
+  for (const auto& f : frames) {
+    cairo_rectangle(cr, f.at("x").get<int>() + 0.25, f.at("y").get<int>() + 0.25, f.at("width").get<int>() - 0.5,
+                    f.at("height").get<int>() - 0.5);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+  label(cr, px, py + ch * zoom + 14, sheet.filename().string() + ".png " + std::to_string(cw) + "x" + std::to_string(ch));
+  cairo_destroy(cr);
+  cairo_surface_destroy(pic);
+  save(out, dir / ("contact-" + sheet.filename().string() + ".png"));
+}
+
+void writePictureContact(const std::vector<fs::path>& pictures, const std::string& name, const fs::path& dir) {
+  if (pictures.empty()) return;
+  std::vector<cairo_surface_t*> pics;
+  int cellW = 150, cellH = 0;
+  for (const auto& p : pictures) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(p.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      for (auto* q : pics) cairo_surface_destroy(q);
+      cairo_surface_destroy(s);
+      throw BuildError("contact sheet: cannot read " + p.string());
+    }
+    cellW = std::max(cellW, cairo_image_surface_get_width(s));
+    cellH = std::max(cellH, cairo_image_surface_get_height(s));
+    pics.push_back(s);
+  }
+  const double pad = 16;
+  const int cols = std::max(1, std::min(6, static_cast<int>(pics.size())));
+  const int rows = static_cast<int>((pics.size() + cols - 1) / cols);
+  const double cw = cellW + pad, chh = cellH + pad + 20;
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(cols * cw + pad),
+                                                    static_cast<int>(rows * chh + pad));
+  cairo_t* cr = cairo_create(out);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  for (size_t i = 0; i < pics.size(); ++i) {
+    const double x = pad + (i % cols) * cw, y = pad + (i / cols) * chh;
+    const int w = cairo_image_surface_get_width(pics[i]), h = cairo_image_surface_get_height(pics[i]);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    checkerboard(cr, w, h);
+    cairo_set_source_surface(cr, pics[i], 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    label(cr, x, y + h + 14, pictures[i].filename().string() + " " + std::to_string(w) + "x" + std::to_string(h));
+    cairo_surface_destroy(pics[i]);
+  }
+  cairo_destroy(cr);
+  save(out, dir / ("contact-" + name + ".png"));
+}
+
+}  // namespace assetgen

@@ -1,0 +1,192 @@
+// Whole builds on small content made in a scratch folder: outputs, the incremental rules, the
+// checks that fail a build, and speech packs.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "build.h"
+#include "image.h"
+
+using namespace assetgen;
+using nlohmann::json;
+
+namespace {
+
+void write(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << text;
+}
+
+std::string rectSvg(int w, int h, int x, int y, int rw, int rh, const char* colour = "#e1e10f") {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+         "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\"><rect x=\"" + std::to_string(x) +
+         "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(rw) + "\" height=\"" + std::to_string(rh) +
+         "\" fill=\"" + colour + "\"/></svg>";
+}
+
+const char* kSheet = R"({"sheet": "S/sheet", "scales": [1, 2], "padding": 2, "maxWidth": 64, "frameOrder": "bytes",
+  "frames": [{"name": "a", "svg": "a.svg", "size": [20, 10], "trim": [4, 2, 12, 6]},
+             {"name": "b", "svg": "b.svg", "size": [8, 8]}]})";
+
+json soundsRecipe(bool withTwo, double firstFreq = 440) {
+  json sounds = json::array();
+  sounds.push_back({{"out", "S/one.mp3"}, {"layers", {{{"type", "tone"}, {"freq", firstFreq}, {"length", 0.1}}}}});
+  if (withTwo) sounds.push_back({{"out", "S/two.mp3"}, {"layers", {{{"type", "noise"}, {"length", 0.1}}}}});
+  return {{"sounds", sounds}};
+}
+
+class AssetgenBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("ASSETGEN_TEST_TMP");
+    root_ = fs::path(base ? base : fs::temp_directory_path().string()) /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(root_);
+    content_ = root_ / "content";
+    out_ = root_ / "out" / "resources";
+    write(content_ / "art/a.svg", rectSvg(20, 10, 4, 2, 12, 6));
+    write(content_ / "art/b.svg", rectSvg(8, 8, 0, 0, 8, 8, "#1515e0"));
+    write(content_ / "art/s.sheet.json", kSheet);
+    write(content_ / "art/p.pictures.json",
+          R"({"pictures": [{"svg": "b.svg", "out": "P/p.png", "size": [8, 8], "scales": [1, 2, 4]}]})");
+    write(content_ / "sfx.sounds.json", soundsRecipe(true).dump());
+  }
+
+  BuildReport build() {
+    BuildOptions o;
+    o.content = content_;
+    o.out = out_;
+    o.threads = 4;
+    return runBuild(o);
+  }
+
+  static std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+
+  static std::string errorsOf(const BuildReport& r) {
+    std::string s;
+    for (const auto& e : r.errors) s += e.recipe + ": " + e.message + "\n";
+    return s;
+  }
+
+  fs::path root_, content_, out_;
+};
+
+TEST_F(AssetgenBuild, FirstRunWritesEveryOutputAndASecondRunDoesNothing) {
+  const BuildReport first = build();
+  ASSERT_TRUE(first.errors.empty()) << errorsOf(first);
+  EXPECT_EQ(first.rebuilt.size(), 4u);  // sheet, picture, two sounds
+  for (const char* p : {"S/sheet.png", "S/sheet.json", "S/sheet-hd.png", "S/sheet-hd.json", "P/p.png", "P/p-hd.png",
+                        "P/p-ipadhd.png", "S/one.mp3", "S/two.mp3"})
+    EXPECT_TRUE(fs::is_regular_file(out_ / p)) << p;
+  EXPECT_EQ(pngSize(out_ / "P/p-ipadhd.png"), std::make_pair(32, 32));
+
+  const json d = json::parse(readFile(out_ / "S/sheet.json"));
+  const auto& a = d["sheet"]["frames"][0];
+  EXPECT_EQ(d["frameIndex"]["a"], 1);
+  EXPECT_EQ(a["width"], 12);
+  EXPECT_EQ(a["sourceX"], 4);
+  EXPECT_EQ(a["sourceWidth"], 20);
+  EXPECT_FALSE(d["sheet"]["frames"][1].contains("sourceX"));  // b fills its box
+  // The packed picture holds frame a's pixels where the descriptor says.
+  const Image sheet = readPng(out_ / "S/sheet.png");
+  EXPECT_EQ(Image::alpha(sheet.at(a["x"].get<int>(), a["y"].get<int>())), 255);
+  const Image hd = readPng(out_ / "S/sheet-hd.png");
+  EXPECT_EQ(hd.width, 2 * sheet.width);
+
+  const BuildReport second = build();
+  EXPECT_TRUE(second.errors.empty()) << errorsOf(second);
+  EXPECT_TRUE(second.rebuilt.empty());
+}
+
+TEST_F(AssetgenBuild, OnlyWhatChangedOrWentMissingIsRebuilt) {
+  ASSERT_TRUE(build().errors.empty());
+
+  write(content_ / "art/a.svg", rectSvg(20, 10, 4, 2, 12, 6, "#d70000"));
+  EXPECT_EQ(build().rebuilt, std::vector<std::string>{"sheet:S/sheet"});
+
+  fs::remove(out_ / "P/p-hd.png");
+  EXPECT_EQ(build().rebuilt, std::vector<std::string>{"picture:P/p.png"});
+  EXPECT_TRUE(fs::exists(out_ / "P/p-hd.png"));
+
+  write(content_ / "sfx.sounds.json", soundsRecipe(true, 660).dump());
+  EXPECT_EQ(build().rebuilt, std::vector<std::string>{"sound:S/one.mp3"});
+
+  // A sound taken out of its recipe takes its file with it.
+  write(content_ / "sfx.sounds.json", soundsRecipe(false, 660).dump());
+  const BuildReport r = build();
+  EXPECT_TRUE(r.errors.empty()) << errorsOf(r);
+  EXPECT_TRUE(r.rebuilt.empty());
+  EXPECT_FALSE(fs::exists(out_ / "S/two.mp3"));
+  EXPECT_TRUE(fs::exists(out_ / "S/one.mp3"));
+}
+
+TEST_F(AssetgenBuild, ABoundValueThatIsOffFailsTheBuildAndLeavesNoOutput) {
+  struct Case {
+    const char* what;
+    std::string recipe;
+    const char* message;
+  };
+  const std::string sheet = kSheet;
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = sheet;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  const std::vector<Case> cases = {
+      {"drawn at another size", replaced("[20, 10]", "[20, 11]"), "must be drawn at 20x11"},
+      {"trim differs", replaced("[4, 2, 12, 6]", "[4, 2, 12, 7]"), "trims to 4,2 12x6"},
+      {"names out of order", replaced(R"("name": "b")", R"("name": "A")"), "byte order"},
+      {"a name twice", replaced(R"("name": "b")", R"("name": "a")"), "listed twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_ / "out");
+    write(content_ / "art/s.sheet.json", c.recipe);
+    const BuildReport r = build();
+    ASSERT_EQ(r.errors.size(), 1u) << errorsOf(r);
+    EXPECT_NE(r.errors[0].message.find(c.message), std::string::npos) << r.errors[0].message;
+    EXPECT_FALSE(fs::exists(out_ / "S/sheet.json"));
+    EXPECT_FALSE(fs::exists(out_ / "S/sheet.png"));
+  }
+}
+
+std::vector<std::string> zipEntries(const fs::path& zip) {
+  std::vector<std::string> names;
+  int err = 0;
+  zip_t* z = zip_open(zip.c_str(), ZIP_RDONLY, &err);
+  if (!z) return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names.push_back(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
+  zip_discard(z);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(AssetgenBuild, SpeechPackIsSpokenAndZippedUnderItsLanguageFolder) {
+  json speech = json::parse(R"({"language": "Testish", "voice": "en-us", "dest": "pack",
+      "words": [["hello", "hello"]], "cheers": [["yay", "hooray"], ["wow", "wow"]]})");
+  write(content_ / "t.speech.json", speech.dump());
+  const BuildReport r = build();
+  ASSERT_TRUE(r.errors.empty()) << errorsOf(r);
+  const fs::path zip = root_ / "out/packs/Testish.zip";
+  EXPECT_EQ(zipEntries(zip), (std::vector<std::string>{"Testish/cheer/data.plist", "Testish/cheer/wow.mp3",
+                                                       "Testish/cheer/yay.mp3", "Testish/hello.mp3"}));
+  EXPECT_FALSE(fs::exists(out_ / "Assets/Cars/sounds/Speech/Testish"));  // packs are not shipped in the tree
+
+  speech["cheers"] = json::array({{"yay", "hooray"}});
+  write(content_ / "t.speech.json", speech.dump());
+  const BuildReport again = build();
+  ASSERT_TRUE(again.errors.empty()) << errorsOf(again);
+  EXPECT_EQ(sorted(again.rebuilt), (std::vector<std::string>{"pack:Testish", "speech:pack:Testish/cheer/data.plist"}));
+  EXPECT_EQ(zipEntries(zip), (std::vector<std::string>{"Testish/cheer/data.plist", "Testish/cheer/yay.mp3",
+                                                       "Testish/hello.mp3"}));
+}
+
+}  // namespace

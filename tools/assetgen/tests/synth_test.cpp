@@ -1,0 +1,95 @@
+// Sound synthesis and the speech clean-up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "speech.h"
+#include "synth.h"
+
+using namespace assetgen;
+using nlohmann::json;
+
+namespace {
+
+TEST(AssetgenSynth, NoteNames) {
+  const std::vector<std::pair<const char*, double>> cases = {
+      {"A4", 440.0}, {"C4", 261.626}, {"C#5", 554.365}, {"Eb3", 155.563}, {"A0", 27.5}, {"B7", 3951.07}};
+  for (const auto& [name, hz] : cases) EXPECT_NEAR(noteFrequency(name), hz, 0.01) << name;
+  for (const char* bad : {"H4", "C", "C#", "Cx4", "C4.5"}) EXPECT_THROW(noteFrequency(bad), BuildError) << bad;
+}
+
+double rmsOver(const Audio& a, double from, double to) {
+  double s = 0;
+  size_t n = 0;
+  for (size_t i = static_cast<size_t>(from * a.rate); i < static_cast<size_t>(to * a.rate) && i < a.samples.size(); ++i, ++n)
+    s += static_cast<double>(a.samples[i]) * a.samples[i];
+  return n ? std::sqrt(s / static_cast<double>(n)) : 0;
+}
+
+TEST(AssetgenSynth, RendersDeterministicallyAtTheAskedPeak) {
+  const json s = json::parse(R"({"peak": -3, "layers": [
+      {"type": "tone", "note": "A4", "length": 0.2, "env": {"attack": 0.01, "release": 0.1}},
+      {"type": "noise", "color": "pink", "start": 0.1, "length": 0.1}]})");
+  const Audio a = renderSound(s, 42), b = renderSound(s, 42);
+  EXPECT_EQ(a.samples, b.samples);
+  EXPECT_NEAR(a.seconds(), 0.3, 0.002);  // held 0.2 s + 0.1 s release
+  EXPECT_NEAR(20 * std::log10(peakOf(a)), -3.0, 0.01);
+  // The edges are faded: no click at the start or the end.
+  EXPECT_LT(std::fabs(a.samples.front()), 1e-3);
+  EXPECT_LT(std::fabs(a.samples.back()), 1e-3);
+}
+
+TEST(AssetgenSynth, LoopsWrapWhatRingsPastTheEnd) {
+  // Two bars at 120 bpm = 4 s; a long note in the last beat rings on into the loop's start.
+  const json s = json::parse(R"({"bpm": 120, "bars": 2, "loop": true, "layers": [
+      {"type": "sequence", "notes": "r:7.5 C5:0.5",
+       "instrument": {"type": "tone", "length": 1.0, "env": {"attack": 0.01, "release": 0.5}}}]})");
+  const Audio a = renderSound(s, 1);
+  EXPECT_EQ(a.samples.size(), 4u * 44100u);
+  EXPECT_GT(rmsOver(a, 0.0, 0.3), 0.05);   // the tail arrived at the start
+  EXPECT_LT(rmsOver(a, 1.5, 3.5), 1e-6);   // and nothing else sounds in between
+}
+
+TEST(AssetgenSynth, RepeatsSpaceOutAndSequencesFollowTheBeat) {
+  const json ticks = json::parse(R"({"layers": [{"type": "tone", "freq": 1000, "length": 0.01,
+      "env": {"attack": 0.001, "release": 0.01}, "repeat": {"count": 3, "interval": 0.2, "growth": 2}}]})");
+  const Audio t = renderSound(ticks, 1);
+  // Ticks at 0, 0.2 and 0.6 s.
+  EXPECT_GT(rmsOver(t, 0.2, 0.215), 0.05);
+  EXPECT_LT(rmsOver(t, 0.3, 0.55), 1e-6);
+  EXPECT_GT(rmsOver(t, 0.6, 0.615), 0.05);
+  const json bad = json::parse(R"({"layers": [{"type": "sequence", "bpm": 120, "notes": "C5",
+      "instrument": {"type": "tone"}}]})");
+  EXPECT_THROW(renderSound(bad, 1), BuildError);
+}
+
+Audio fakeRecording(double level, double leadSilence) {
+  Audio raw;
+  raw.rate = 22050;
+  const size_t lead = static_cast<size_t>(leadSilence * raw.rate), voice = static_cast<size_t>(0.3 * raw.rate);
+  raw.samples.assign(lead + voice + raw.rate / 2, 0.0f);
+  for (size_t i = 0; i < voice; ++i)
+    raw.samples[lead + i] = static_cast<float>(level * std::sin(2 * M_PI * 220 * i / raw.rate));
+  return raw;
+}
+
+TEST(AssetgenSpeech, TrimsSilenceAndMatchesLoudnessWhateverTheInputLevel) {
+  const Audio quiet = finishSpeech(fakeRecording(0.05, 0.4));
+  const Audio loud = finishSpeech(fakeRecording(0.8, 0.1));
+  for (const Audio* a : {&quiet, &loud}) {
+    EXPECT_EQ(a->rate, 44100);
+    // 0.3 s of voice plus a short lead-in and tail; the silences are gone.
+    EXPECT_GT(a->seconds(), 0.3);
+    EXPECT_LT(a->seconds(), 0.45);
+  }
+  EXPECT_NEAR(20 * std::log10(rmsOf(quiet) / rmsOf(loud)), 0.0, 0.5);
+  EXPECT_THROW(finishSpeech(fakeRecording(0.0, 0.1)), BuildError);
+}
+
+TEST(AssetgenSpeech, PropertyListEscapesText) {
+  const std::string p = plistText({{"a&b", "<yes>"}});
+  EXPECT_NE(p.find("<key>a&amp;b</key>"), std::string::npos);
+  EXPECT_NE(p.find("<string>&lt;yes&gt;</string>"), std::string::npos);
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
-// Toy Garage entry point: reads the command line, starts the runtime and opens the first scene.
+// Toy Garage entry point: reads the command line, starts the runtime and runs the start-up
+// sequence, which opens the home scene.
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -6,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Scenes/demo.h"
 #include "command_line.h"
 #include "engine/core/runtime.h"
 #include "engine/files/file_areas.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/script/step_script.h"
+#include "startup.h"
 
 int main(int argc, char** argv) {
   const CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -39,9 +39,7 @@ int main(int argc, char** argv) {
   if (!cl.dataDir.empty()) areas.setRoot(engine::Area::Documents, cl.dataDir);
   if (!cl.cacheDir.empty()) areas.setRoot(engine::Area::Temporary, cl.cacheDir);
 
-  Scenes::demo::registerScene();
-  auto& scenes = runtime.service<engine::SceneManager>();
-  scenes.gotoScene("Scenes.demo");
+  startup::start(runtime);
   runtime.step();
 
   if (!cl.script.empty()) {

@@ -7,10 +7,19 @@
 //
 // Clipping is a scissor rectangle: a rotated or skewed container clips to the window-aligned box
 // around its rectangle for now (a stencil clip would be exact).
+//
+// Width and height are named numbers ("width", "height") like any sized object's, so a tween
+// resizes the clip frame by frame (a progress bar's fill).
+//
+// A container can wear a mask (mask.h), centred on its origin: it is then drawn offscreen over
+// its rectangle and composited through the mask.
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "engine/display/group.h"
+#include "engine/display/mask.h"
 
 namespace engine {
 
@@ -30,8 +39,19 @@ class Container : public Group {
   bool containsLocal(Point p) const override { return localRect().contains(p); }
   bool clipsChildren() const override { return true; }
 
+  void setMask(MaskPtr mask);
+  const MaskPtr& mask() const { return mask_.mask; }
+  MaskPlacement& maskPlacement() { return mask_; }
+  // Adds the mask's numbers.
+  std::optional<float> getNumber(std::string_view name) const override;
+  bool setNumber(std::string_view name, float value) override;
+
  protected:
   void drawSelf(const DrawContext& ctx) const override;
+
+ private:
+  MaskPlacement mask_;
+  mutable RenderTargetPtr offscreen_;
 };
 
 using ContainerPtr = std::shared_ptr<Container>;

@@ -3,6 +3,7 @@
 // where the first point was given, and every point (the first included, also those appended
 // later) is kept relative to it, so moving the line moves the whole path. Anchors do not apply.
 // Drawn with the stroke colour and width (default white, 1 unit); mitred corners, flat ends.
+// A stroke picture (Shape::setStrokePicture) textures it along its length.
 // Its bounds are the points' box widened by half the stroke width; touches hit within half the
 // stroke width of the path.
 #include <memory>
@@ -35,6 +36,7 @@ class Line : public Shape {
 
  protected:
   void drawSelf(const DrawContext& ctx) const override;
+  Bounds shapeBox() const override { return box(); }
 
  private:
   Bounds box() const;

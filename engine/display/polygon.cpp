@@ -1,6 +1,8 @@
 #include "engine/display/polygon.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/render/draw_context.h"
 
@@ -23,17 +25,18 @@ bool inTriangle(Point p, Point a, Point b, Point c, double orient) {
 
 std::vector<uint32_t> triangulatePolygon(std::span<const Point> pts) {
   std::vector<uint32_t> out;
-  // Working ring of point indices, without repeated neighbours.
+  // The ring of point indices, without repeated neighbours, as a linked list.
   std::vector<uint32_t> ring;
   for (uint32_t i = 0; i < pts.size(); ++i)
     if (ring.empty() || !same(pts[ring.back()], pts[i])) ring.push_back(i);
   while (ring.size() > 1 && same(pts[ring.front()], pts[ring.back()])) ring.pop_back();
-  if (ring.size() < 3) return out;
+  const size_t m = ring.size();
+  if (m < 3) return out;
 
   double area2 = 0;
   Bounds box;
-  for (size_t i = 0; i < ring.size(); ++i) {
-    area2 += cross({0, 0}, pts[ring[i]], pts[ring[(i + 1) % ring.size()]]);
+  for (size_t i = 0; i < m; ++i) {
+    area2 += cross({0, 0}, pts[ring[i]], pts[ring[(i + 1) % m]]);
     box.add(pts[ring[i]]);
   }
   const double extent = std::max(box.width(), box.height());
@@ -41,47 +44,82 @@ std::vector<uint32_t> triangulatePolygon(std::span<const Point> pts) {
   if (std::abs(area2) <= eps) return out;
   const double orient = area2 > 0 ? 1 : -1;
 
-  out.reserve(3 * (ring.size() - 2));
-  size_t k = 0;      // where the search for the next ear starts
-  size_t misses = 0; // vertices looked at since the last ear
-  while (ring.size() > 3) {
-    const size_t m = ring.size();
-    k %= m;
-    const uint32_t ia = ring[(k + m - 1) % m], ib = ring[k], ic = ring[(k + 1) % m];
-    const Point a = pts[ia], b = pts[ib], c = pts[ic];
-    const double turn = cross(a, b, c) * orient;
-    bool ear = false;
-    if (std::abs(turn) <= eps) {
+  std::vector<uint32_t> prev(m), next(m);
+  for (size_t i = 0; i < m; ++i) {
+    prev[i] = static_cast<uint32_t>((i + m - 1) % m);
+    next[i] = static_cast<uint32_t>((i + 1) % m);
+  }
+  const auto at = [&](uint32_t r) { return pts[ring[r]]; };
+  const auto turn = [&](uint32_t r) { return cross(at(prev[r]), at(r), at(next[r])) * orient; };
+  // Only a vertex that is not convex can lie inside an ear, so those are all an ear test looks
+  // at, found by x through a sorted set: a long ground strip is cut in near-linear time.
+  std::set<std::pair<float, uint32_t>> concave;
+  std::vector<char> isConcave(m, 0);
+  const auto classify = [&](uint32_t r) {
+    const bool c = turn(r) <= eps;
+    if (c == static_cast<bool>(isConcave[r])) return;
+    isConcave[r] = c;
+    if (c) concave.insert({at(r).x, r});
+    else concave.erase({at(r).x, r});
+  };
+  for (uint32_t r = 0; r < m; ++r) classify(r);
+  const auto unlink = [&](uint32_t r) {
+    if (isConcave[r]) concave.erase({at(r).x, r});
+    isConcave[r] = 0;
+    next[prev[r]] = next[r];
+    prev[next[r]] = prev[r];
+  };
+
+  out.reserve(3 * (m - 2));
+  size_t left = m;    // vertices still in the ring
+  uint32_t k = 0;     // where the search for the next ear stands
+  size_t misses = 0;  // vertices looked at since the last ear
+  while (left > 3) {
+    const uint32_t ra = prev[k], rb = k, rc = next[k];
+    const Point a = at(ra), b = at(rb), c = at(rc);
+    const double t = turn(rb);
+    if (std::abs(t) <= eps) {
       // A straight-through (or folded-back) point adds no area: drop it.
-      ring.erase(ring.begin() + static_cast<long>(k));
+      unlink(rb);
+      --left;
+      classify(ra);
+      classify(rc);
+      k = rc;
       misses = 0;
       continue;
     }
-    if (turn > 0) {
+    bool ear = false;
+    if (t > 0) {
       ear = true;
-      for (uint32_t j : ring) {
-        if (j == ia || j == ib || j == ic) continue;
-        const Point p = pts[j];
-        if (same(p, a) || same(p, b) || same(p, c)) continue;
+      const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+      const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+      for (auto it = concave.lower_bound({x0, 0}); it != concave.end() && it->first <= x1; ++it) {
+        const uint32_t r = it->second;
+        if (r == ra || r == rb || r == rc) continue;
+        const Point p = at(r);
+        if (p.y < y0 || p.y > y1 || same(p, a) || same(p, b) || same(p, c)) continue;
         if (inTriangle(p, a, b, c, orient)) {
           ear = false;
           break;
         }
       }
     }
-    if (!ear && ++misses < m) {
-      ++k;
+    if (!ear && ++misses < left) {
+      k = next[k];
       continue;
     }
     // An ear, or no ear anywhere (a self-crossing outline): cut here so the loop ends.
-    out.insert(out.end(), {ia, ib, ic});
-    ring.erase(ring.begin() + static_cast<long>(k));
+    out.insert(out.end(), {ring[ra], ring[rb], ring[rc]});
+    unlink(rb);
+    --left;
+    classify(ra);
+    classify(rc);
     misses = 0;
     // Step back so the neighbour, whose corner just changed, is tried first.
-    k = (k + ring.size() - 1) % ring.size();
+    k = ra;
   }
-  if (ring.size() == 3 && std::abs(cross(pts[ring[0]], pts[ring[1]], pts[ring[2]])) > eps)
-    out.insert(out.end(), {ring[0], ring[1], ring[2]});
+  const uint32_t r0 = k, r1 = next[k], r2 = next[next[k]];
+  if (std::abs(cross(at(r0), at(r1), at(r2))) > eps) out.insert(out.end(), {ring[r0], ring[r1], ring[r2]});
   return out;
 }
 
@@ -104,13 +142,18 @@ void Polygon::setPoints(std::vector<Point> points) {
 }
 
 std::vector<Point> Polygon::localPoints() const {
+  std::vector<Point> out;
+  localPointsInto(out);
+  return out;
+}
+
+void Polygon::localPointsInto(std::vector<Point>& out) const {
   const Bounds r = localRect();
   const float sx = box_.width() > 0 ? r.width() / box_.width() : 1;
   const float sy = box_.height() > 0 ? r.height() / box_.height() : 1;
-  std::vector<Point> out;
+  out.clear();
   out.reserve(points_.size());
   for (const Point& p : points_) out.push_back({r.xMin + (p.x - box_.xMin) * sx, r.yMin + (p.y - box_.yMin) * sy});
-  return out;
 }
 
 bool Polygon::containsLocal(Point p) const {
@@ -128,7 +171,9 @@ bool Polygon::containsLocal(Point p) const {
 
 void Polygon::drawSelf(const DrawContext& ctx) const {
   if (points_.size() < 3) return;
-  const std::vector<Point> q = localPoints();
+  // Reused between draws: a ground strip has thousands of points and is drawn every frame.
+  static thread_local std::vector<Point> q;
+  localPointsInto(q);
   fill(ctx, q, triangles_);
   stroke(ctx, q, true);
 }

@@ -2,7 +2,8 @@
 // Polygon: a filled outline of any simple polygon, concave allowed (cut into triangles by ear
 // clipping). It is placed by its bounding box like a sized object: the anchor applies to the box
 // of its points, so with the centre anchor the box's centre lies at (x, y). Setting width or
-// height stretches the points to the new box. Touches hit the true shape.
+// height stretches the points to the new box. Touches hit the true shape. Fill pictures tile
+// from the box's top-left corner (see Shape), so a long ground strip is one textured batch.
 #include <memory>
 #include <span>
 #include <vector>
@@ -30,6 +31,7 @@ class Polygon : public Shape {
   void setPoints(std::vector<Point> points);
   // The points in local space (box placed by the anchor, stretched to width × height).
   std::vector<Point> localPoints() const;
+  void localPointsInto(std::vector<Point>& out) const;
 
   bool containsLocal(Point p) const override;
 

@@ -5,6 +5,7 @@
 
 #include "engine/render/draw_context.h"
 #include "engine/render/quad.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 namespace {
@@ -23,18 +24,20 @@ Point normal(Point a, Point b) {
 }
 
 // Reused between draws: shapes are drawn every frame.
-thread_local std::vector<Point> t_outline, t_points;
+thread_local std::vector<Point> t_outline;
 thread_local std::vector<uint32_t> t_indices;
 
 }  // namespace
 
 void strokeGeometry(std::span<const Point> path, bool closed, float width, std::vector<Point>& points,
-                    std::vector<uint32_t>& indices) {
+                    std::vector<uint32_t>& indices, std::vector<Point>* uv, float tileLength) {
   points.clear();
   indices.clear();
+  if (uv) uv->clear();
   if (width <= 0) return;
   // Drop repeated points: they have no direction.
-  std::vector<Point> p;
+  static thread_local std::vector<Point> p;
+  p.clear();
   p.reserve(path.size());
   for (const Point& q : path)
     if (p.empty() || q.x != p.back().x || q.y != p.back().y) p.push_back(q);
@@ -42,6 +45,9 @@ void strokeGeometry(std::span<const Point> path, bool closed, float width, std::
   const size_t n = p.size();
   if (n < 2) return;
   const float hw = width / 2;
+  const float perTile = tileLength > 0 ? 1 / tileLength : 1;
+  float along = 0;
+  points.reserve(2 * n + 2);
   // For each point an outer and an inner offset: the two sides of the stroke.
   for (size_t i = 0; i < n; ++i) {
     const bool hasPrev = closed || i > 0, hasNext = closed || i + 1 < n;
@@ -59,10 +65,29 @@ void strokeGeometry(std::span<const Point> path, bool closed, float width, std::
     }
     points.push_back({p[i].x + m.x * reach, p[i].y + m.y * reach});
     points.push_back({p[i].x - m.x * reach, p[i].y - m.y * reach});
+    if (uv) {
+      // The normal points right of the direction of travel on screen (y down): v runs from the
+      // left-hand side (0) to the right-hand side (1), so a line drawn left to right shows its
+      // picture upright.
+      if (i > 0) along += length(sub(p[i], p[i - 1]));
+      uv->push_back({along * perTile, 1});
+      uv->push_back({along * perTile, 0});
+    }
+  }
+  // A textured closed stroke ends on a copy of its first pair, with u carried on.
+  const bool wrapCopy = closed && uv;
+  if (wrapCopy) {
+    along += length(sub(p[0], p[n - 1]));
+    points.push_back(points[0]);
+    points.push_back(points[1]);
+    uv->push_back({along * perTile, 1});
+    uv->push_back({along * perTile, 0});
   }
   const size_t segments = closed ? n : n - 1;
+  indices.reserve(6 * segments);
   for (size_t i = 0; i < segments; ++i) {
-    const auto a = static_cast<uint32_t>(2 * i), b = static_cast<uint32_t>(2 * ((i + 1) % n));
+    const auto a = static_cast<uint32_t>(2 * i);
+    const auto b = static_cast<uint32_t>(wrapCopy ? 2 * (i + 1) : 2 * ((i + 1) % n));
     indices.insert(indices.end(), {a, a + 1, b + 1, a, b + 1, b});
   }
 }
@@ -79,34 +104,193 @@ void Shape::setStrokeWidth(float w) {
   markDisplayDirty();
 }
 
+bool Shape::setFillPicture(const std::string& path, float tileWidth, float tileHeight) {
+  auto pic = loadRuntimePicture(path);
+  if (!pic) return false;
+  setFillTexture(std::move(pic->texture), tileWidth > 0 ? tileWidth : pic->baseWidth,
+                 tileHeight > 0 ? tileHeight : pic->baseHeight);
+  return true;
+}
+
+void Shape::setFillTexture(TexturePtr texture, float tileWidth, float tileHeight) {
+  fillPicture_.texture = std::move(texture);
+  fillPicture_.tileWidth = tileWidth;
+  fillPicture_.tileHeight = tileHeight;
+  markDisplayDirty();
+}
+
+void Shape::setFillOffset(float offsetX, float offsetY) {
+  fillPicture_.offsetX = offsetX;
+  fillPicture_.offsetY = offsetY;
+  markDisplayDirty();
+}
+
+void Shape::clearFillPicture() {
+  fillPicture_ = {};
+  markDisplayDirty();
+}
+
+bool Shape::setStrokePicture(const std::string& path, float tileLength) {
+  auto pic = loadRuntimePicture(path);
+  if (!pic) return false;
+  setStrokeTexture(std::move(pic->texture), tileLength);
+  return true;
+}
+
+void Shape::setStrokeTexture(TexturePtr texture, float tileLength) {
+  strokePicture_.aspect = texture && texture->height() > 0
+                              ? static_cast<float>(texture->width()) / static_cast<float>(texture->height())
+                              : 1;
+  strokePicture_.texture = std::move(texture);
+  strokePicture_.tileLength = tileLength;
+  markDisplayDirty();
+}
+
+void Shape::clearStrokePicture() {
+  strokePicture_ = {};
+  markDisplayDirty();
+}
+
+void Shape::setFillEffect(const FillEffect& effect) {
+  effect_ = effect;
+  markDisplayDirty();
+}
+
+void Shape::clearFillEffect() {
+  effect_.reset();
+  blur_.clear();
+  raster_.reset();
+  markDisplayDirty();
+}
+
+void Shape::setMask(MaskPtr mask) {
+  mask_.mask = std::move(mask);
+  markDisplayDirty();
+}
+
 std::optional<float> Shape::getNumber(std::string_view name) const {
   if (name == "strokeWidth") return strokeWidth_;
+  if (name == "fill.tileWidth") return fillPicture_.tileWidth;
+  if (name == "fill.tileHeight") return fillPicture_.tileHeight;
+  if (name == "fill.offsetX") return fillPicture_.offsetX;
+  if (name == "fill.offsetY") return fillPicture_.offsetY;
+  if (auto v = getEffectNumber(effect_, name)) return v;
+  if (auto v = mask_.get(name)) return v;
   return DisplayObject::getNumber(name);
 }
 
 bool Shape::setNumber(std::string_view name, float value) {
+  float* fillValue = name == "fill.tileWidth"    ? &fillPicture_.tileWidth
+                     : name == "fill.tileHeight" ? &fillPicture_.tileHeight
+                     : name == "fill.offsetX"    ? &fillPicture_.offsetX
+                     : name == "fill.offsetY"    ? &fillPicture_.offsetY
+                                                 : nullptr;
+  if (fillValue) {
+    *fillValue = value;
+    markDisplayDirty();
+    return true;
+  }
   if (name == "strokeWidth") {
     setStrokeWidth(value);
     return true;
   }
+  if (setEffectNumber(effect_, name, value)) return true;
+  if (mask_.set(name, value)) return true;
   return DisplayObject::setNumber(name, value);
 }
 
+void Shape::paintFill(const DrawContext& ctx, std::span<const Point> points, std::span<const uint32_t> indices,
+                      const Bounds& box, const Shading& shading) const {
+  const FillPicture& f = fillPicture_;
+  if (!f.texture || f.tileWidth <= 0 || f.tileHeight <= 0) {
+    drawShadedTriangles(ctx, nullptr, shading, points, {}, box, indices, fillColor());
+    return;
+  }
+  static thread_local std::vector<Point> uv;
+  uv.clear();
+  uv.reserve(points.size());
+  const float iw = 1 / f.tileWidth, ih = 1 / f.tileHeight;
+  for (const Point& p : points) uv.push_back({(p.x - box.xMin) * iw - f.offsetX, (p.y - box.yMin) * ih - f.offsetY});
+  Shading tiled = shading;
+  tiled.repeat = true;
+  drawShadedTriangles(ctx, f.texture.get(), tiled, points, uv, box, indices, fillColor());
+}
+
+void Shape::blurredFill(const DrawContext& ctx, std::span<const Point> points, std::span<const uint32_t> indices,
+                        const Bounds& box) const {
+  if (!ctx.renderer || box.empty()) return;
+  // Drawn at about the density it shows at, then blurred as a picture.
+  const float density = std::max(0.01f, std::sqrt(std::abs(ctx.transform.determinant())));
+  raster_ = rasterise(*ctx.renderer, raster_, box, density,
+                      [&](const DrawContext& inner) { paintFill(inner, points, indices, box, Shading{}); });
+  if (!raster_) return;
+  Shading shading;
+  mask_.apply(shading, ctx, {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2});
+  if (auto b = blur_.get(*ctx.renderer, raster_->texture(), UvRect{}, box, *effect_, true)) {
+    drawPictureQuad(ctx, b->texture, b->local, UvRect{}, Color{}, shading);
+  } else {
+    drawPictureQuad(ctx, raster_->texture().get(), box, UvRect{}, Color{}, shading);
+  }
+}
+
 void Shape::fill(const DrawContext& ctx, std::span<const Point> points, std::span<const uint32_t> indices) const {
-  drawFlatTriangles(ctx, points, indices, fillColor());
+  if (!fillPicture_.texture && !effect_ && !mask_) {
+    drawFlatTriangles(ctx, points, indices, fillColor());
+    return;
+  }
+  const Bounds box = shapeBox();
+  if (effect_ && effect_->isBlur()) {
+    blurredFill(ctx, points, indices, box);
+    return;
+  }
+  Shading shading = effect_ ? effect_->shading() : Shading{};
+  mask_.apply(shading, ctx, {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2});
+  paintFill(ctx, points, indices, box, shading);
 }
 
 void Shape::fillConvex(const DrawContext& ctx, std::span<const Point> outline) const {
   if (outline.size() < 3) return;
   t_indices.clear();
   for (uint32_t i = 1; i + 1 < outline.size(); ++i) t_indices.insert(t_indices.end(), {0, i, i + 1});
-  drawFlatTriangles(ctx, outline, t_indices, fillColor());
+  fill(ctx, outline, t_indices);
+}
+
+const Shape::StrokeMesh& Shape::strokeMesh(std::span<const Point> outline, bool closed, bool textured,
+                                            float tile) const {
+  constexpr size_t kKeepFrom = 64;  // shorter paths are cut again each time: cheaper than a copy
+  StrokeMesh& m = strokeMesh_;
+  const bool same = outline.size() >= kKeepFrom && m.closed == closed && m.textured == textured &&
+                    m.width == strokeWidth_ && m.tile == tile && m.path.size() == outline.size() &&
+                    std::equal(outline.begin(), outline.end(), m.path.begin(),
+                               [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; });
+  if (same) return m;
+  strokeGeometry(outline, closed, strokeWidth_, m.points, m.indices, textured ? &m.uv : nullptr, tile);
+  if (!textured) m.uv.clear();
+  m.closed = closed;
+  m.textured = textured;
+  m.width = strokeWidth_;
+  m.tile = tile;
+  if (outline.size() >= kKeepFrom) m.path.assign(outline.begin(), outline.end());
+  else m.path.clear();
+  return m;
 }
 
 void Shape::stroke(const DrawContext& ctx, std::span<const Point> outline, bool closed) const {
   if (strokeWidth_ <= 0 || stroke_.a <= 0) return;
-  strokeGeometry(outline, closed, strokeWidth_, t_points, t_indices);
-  drawFlatTriangles(ctx, t_points, t_indices, stroke_);
+  const StrokePicture& sp = strokePicture_;
+  const bool textured = sp.texture != nullptr;
+  const float tile = textured ? (sp.tileLength > 0 ? sp.tileLength : strokeWidth_ * sp.aspect) : 0;
+  const StrokeMesh& mesh = strokeMesh(outline, closed, textured, tile);
+  if (!textured && !mask_) {
+    drawFlatTriangles(ctx, mesh.points, mesh.indices, stroke_);
+    return;
+  }
+  const Bounds box = shapeBox();
+  Shading shading;
+  mask_.apply(shading, ctx, {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2});
+  shading.repeat = textured;
+  drawShadedTriangles(ctx, textured ? sp.texture.get() : nullptr, shading, mesh.points, mesh.uv, box, mesh.indices,
+                      stroke_);
 }
 
 int Shape::curveSegments(const DrawContext& ctx, float radius) {

@@ -6,45 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/render/shaders.h"
 
 namespace engine {
 namespace {
-
-const char* kVertexShader = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aTextured;
-uniform vec2 uViewport;
-out vec2 vUv;
-out vec4 vColor;
-flat out float vTextured;
-void main() {
-  vUv = aUv;
-  vTextured = aTextured;
-  vColor = vec4(aColor.rgb * aColor.a, aColor.a);
-  vec2 ndc = vec2(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0);
-  gl_Position = vec4(ndc, 0.0, 1.0);
-}
-)";
-
-// Textures hold premultiplied alpha; the vertex colour is premultiplied in the vertex shader.
-// Untextured geometry (shapes) is flagged per vertex and reads white instead of the bound
-// texture, so it joins whatever picture batch is open instead of splitting it.
-const char* kFragmentShader = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTex;
-in vec2 vUv;
-in vec4 vColor;
-flat in float vTextured;
-out vec4 fragColor;
-void main() {
-  vec4 texel = vTextured > 0.5 ? texture(uTex, vUv) : vec4(1.0);
-  fragColor = texel * vColor;
-}
-)";
 
 GLuint compileShader(GLenum type, const char* src) {
   GLuint s = glCreateShader(type);
@@ -80,28 +49,14 @@ GLuint linkProgram(const char* vs, const char* fs) {
 
 void applyBlend(BlendMode mode) {
   glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
   switch (mode) {
-    case BlendMode::Add:
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFunc(GL_ONE, GL_ONE);
-      break;
-    case BlendMode::Multiply:
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-    case BlendMode::Screen:
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-      break;
-    case BlendMode::SourceIn:
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFunc(GL_DST_ALPHA, GL_ZERO);
-      break;
+    case BlendMode::Add: glBlendFunc(GL_ONE, GL_ONE); break;
+    case BlendMode::Multiply: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BlendMode::Screen: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR); break;
+    case BlendMode::SourceIn: glBlendFunc(GL_DST_ALPHA, GL_ZERO); break;
     case BlendMode::Normal:
-    default:
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      break;
+    default: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
   }
 }
 
@@ -110,9 +65,12 @@ struct ClipRect {
   bool operator==(const ClipRect&) const = default;
 };
 
-// What the GPU reads: the caller's vertex plus whether it samples the batch texture.
+// What the GPU reads. Texture and box coordinates are stored multiplied by q.
 struct GpuVertex {
-  Vertex v;
+  float x, y;
+  float uq, vq, q;
+  float bxq, byq;
+  float r, g, b, a;
   float textured;
 };
 
@@ -123,52 +81,133 @@ struct GpuVertex {
 unsigned g_contextGeneration = 0;
 bool g_contextLive = false;
 
+bool ownsName(unsigned generation) {
+  return g_contextLive && generation == g_contextGeneration && SDL_GL_GetCurrentContext();
+}
+
+bool sameAffine(const Affine& a, const Affine& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+struct Program {
+  GLuint id = 0;
+  GLint viewport = -1, flip = -1, params = -1, maskFromFrag = -1;
+};
+
+// One level of drawing destination: the window (target null) or a render target.
+struct Destination {
+  RenderTarget* target = nullptr;
+  int width = 0, height = 0;
+  std::vector<ClipRect> clips;
+};
+
 }  // namespace
+
+bool Shading::operator==(const Shading& o) const {
+  return shader == o.shader && repeat == o.repeat && mask == o.mask && params == o.params &&
+         (!mask || sameAffine(maskFromPixel, o.maskFromPixel));
+}
 
 Texture::Texture(unsigned id, int width, int height)
     : id_(id), width_(width), height_(height), generation_(g_contextGeneration) {}
 
 Texture::~Texture() {
-  if (id_ && g_contextLive && generation_ == g_contextGeneration && SDL_GL_GetCurrentContext())
-    glDeleteTextures(1, &id_);
+  if (id_ && ownsName(generation_)) glDeleteTextures(1, &id_);
+}
+
+RenderTarget::RenderTarget(unsigned framebuffer, TexturePtr texture)
+    : framebuffer_(framebuffer), texture_(std::move(texture)), generation_(g_contextGeneration) {}
+
+RenderTarget::~RenderTarget() {
+  if (framebuffer_ && ownsName(generation_)) glDeleteFramebuffers(1, &framebuffer_);
 }
 
 struct Renderer::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
-  GLint viewportLoc = -1;
+  GLuint vao = 0, vbo = 0, ibo = 0, repeatSampler = 0;
+  Program programs[static_cast<int>(Shader::Count)][2];
   int width = 0, height = 0;
+  int maxTexture = 2048;
   bool headless = false;
 
   // The open batch: everything in it shares one texture (untextured vertices fit any), one
-  // blend mode and one clip. batchTexture stays null while the batch holds only shapes.
+  // blend mode, one shading and one clip. batchTexture stays null while the batch holds only
+  // shapes.
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
   const Texture* batchTexture = nullptr;
   BlendMode batchBlend = BlendMode::Normal;
+  Shading batchShading;
   bool batchClipped = false;
   ClipRect batchClip;
-  // Clips pushed by the tree; they take effect on the next submission, so a clip that encloses
-  // nothing costs no draw call.
-  std::vector<ClipRect> clips;
+  // The window, then every target begun and not yet ended. Each keeps its own clips, pushed by
+  // the tree; they take effect on the next submission, so a clip that encloses nothing costs
+  // no draw call.
+  std::vector<Destination> destinations;
   int drawCalls = 0, lastDrawCalls = 0;
   TexturePtr white;
 
+  Destination& dest() { return destinations.back(); }
+
+  Program& program(Shader kind, bool masked) {
+    Program& p = programs[static_cast<int>(kind)][masked ? 1 : 0];
+    if (p.id) return p;
+    const std::string fs = shaders::fragmentSource(kind, masked);
+    p.id = linkProgram(shaders::vertexSource(), fs.c_str());
+    p.viewport = glGetUniformLocation(p.id, "uViewport");
+    p.flip = glGetUniformLocation(p.id, "uFlip");
+    p.params = glGetUniformLocation(p.id, "uP");
+    p.maskFromFrag = glGetUniformLocation(p.id, "uMaskFromFrag");
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
+    glUniform1i(glGetUniformLocation(p.id, "uMask"), 1);
+    return p;
+  }
+
+  void bindDestination() {
+    const Destination& d = dest();
+    glBindFramebuffer(GL_FRAMEBUFFER, d.target ? d.target->framebuffer() : 0);
+    glViewport(0, 0, d.width, d.height);
+  }
+
   void flush() {
     if (indices.empty()) return;
+    const Destination& d = dest();
+    const bool onWindow = d.target == nullptr;
+    glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
+    const Shading& s = batchShading;
+    const Program& p = program(s.shader, s.mask != nullptr);
+    glUseProgram(p.id);
+    glUniform2f(p.viewport, static_cast<float>(d.width), static_cast<float>(d.height));
+    glUniform1f(p.flip, onWindow ? 1.0f : -1.0f);
+    if (s.shader != Shader::Plain) glUniform4fv(p.params, 4, s.params.data());
+    if (s.mask) {
+      // gl_FragCoord counts rows from the bottom; the caller's pixels count from the top only
+      // on the window (a target's first row is its top).
+      const Affine fragToPixel =
+          onWindow ? Affine{1, 0, 0, -1, 0, static_cast<float>(d.height)} : Affine{};
+      const Affine m = s.maskFromPixel * fragToPixel;
+      const float mat[9] = {m.a, m.b, 0, m.c, m.d, 0, m.tx, m.ty, 1};
+      glUniformMatrix3fv(p.maskFromFrag, 1, GL_FALSE, mat);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, s.mask->id());
+      glActiveTexture(GL_TEXTURE0);
+    }
     glBindTexture(GL_TEXTURE_2D, batchTexture ? batchTexture->id() : white->id());
+    glBindSampler(0, s.repeat ? repeatSampler : 0);
     applyBlend(batchBlend);
     if (batchClipped) {
       glEnable(GL_SCISSOR_TEST);
-      // GL's scissor origin is the bottom-left corner.
-      glScissor(batchClip.x, height - (batchClip.y + batchClip.h), batchClip.w, batchClip.h);
+      // GL's scissor origin is the bottom-left corner on the window; a target's rows are ours.
+      const int y = onWindow ? d.height - (batchClip.y + batchClip.h) : batchClip.y;
+      glScissor(batchClip.x, y, batchClip.w, batchClip.h);
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -177,6 +216,29 @@ struct Renderer::Impl {
     vertices.clear();
     indices.clear();
     batchTexture = nullptr;
+  }
+
+  // Opens (or continues) the batch for a submission; false when it is clipped away entirely.
+  bool prepare(const Texture*& texture, const Shading& shading, BlendMode blend) {
+    const auto& clips = dest().clips;
+    const bool clipped = !clips.empty();
+    const ClipRect clip = clipped ? clips.back() : ClipRect{};
+    if (clipped && (clip.w <= 0 || clip.h <= 0)) return false;
+    // The white texture is the same as no texture: such vertices never sample. A tiled fill
+    // always samples its texture.
+    if (texture == white.get() && !shading.repeat) texture = nullptr;
+    if (!indices.empty()) {
+      const bool textureFits = !texture || !batchTexture || texture == batchTexture;
+      if (!textureFits || blend != batchBlend || clipped != batchClipped || (clipped && !(clip == batchClip)) ||
+          !(shading == batchShading))
+        flush();
+    }
+    if (texture) batchTexture = texture;
+    batchBlend = blend;
+    batchShading = shading;
+    batchClipped = clipped;
+    batchClip = clip;
+    return true;
   }
 };
 
@@ -190,7 +252,10 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &impl_->vbo);
     glDeleteBuffers(1, &impl_->ibo);
     glDeleteVertexArrays(1, &impl_->vao);
-    glDeleteProgram(impl_->program);
+    glDeleteSamplers(1, &impl_->repeatSampler);
+    for (auto& kind : impl_->programs)
+      for (auto& p : kind)
+        if (p.id) glDeleteProgram(p.id);
     SDL_GL_DeleteContext(impl_->context);
     ++g_contextGeneration;
     g_contextLive = false;
@@ -230,8 +295,14 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
   g_contextLive = true;
   if (!options.headless) SDL_GL_SetSwapInterval(1);
 
-  impl->program = linkProgram(kVertexShader, kFragmentShader);
-  impl->viewportLoc = glGetUniformLocation(impl->program, "uViewport");
+  // The plain program is built now; effect programs when first used.
+  impl->program(Shader::Plain, false);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTexture);
+  glGenSamplers(1, &impl->repeatSampler);
+  glSamplerParameteri(impl->repeatSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(impl->repeatSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(impl->repeatSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(impl->repeatSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glGenVertexArrays(1, &impl->vao);
   glGenBuffers(1, &impl->vbo);
   glGenBuffers(1, &impl->ibo);
@@ -239,17 +310,19 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
   glBindBuffer(GL_ARRAY_BUFFER, impl->vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->ibo);
   const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), at(offsetof(GpuVertex, v) + offsetof(Vertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), at(offsetof(GpuVertex, v) + offsetof(Vertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), at(offsetof(GpuVertex, v) + offsetof(Vertex, r)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), at(offsetof(GpuVertex, textured)));
+  const auto attrib = [&](GLuint index, GLint size, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), at(offset));
+  };
+  attrib(0, 2, offsetof(GpuVertex, x));
+  attrib(1, 3, offsetof(GpuVertex, uq));
+  attrib(2, 2, offsetof(GpuVertex, bxq));
+  attrib(3, 4, offsetof(GpuVertex, r));
+  attrib(4, 1, offsetof(GpuVertex, textured));
 
   std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
   r->updateSize();
+  r->impl_->destinations.push_back({nullptr, r->impl_->width, r->impl_->height, {}});
   const uint8_t white[4] = {255, 255, 255, 255};
   r->impl_->white = r->createTexture(white, 1, 1);
   return r;
@@ -260,47 +333,42 @@ int Renderer::pixelHeight() const { return impl_->height; }
 
 void Renderer::updateSize() {
   SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);
+  if (!impl_->destinations.empty()) {
+    impl_->destinations.front().width = impl_->width;
+    impl_->destinations.front().height = impl_->height;
+  }
 }
 
 void Renderer::beginFrame(Color clear) {
-  SDL_GL_MakeCurrent(impl_->window, impl_->context);
-  glViewport(0, 0, impl_->width, impl_->height);
+  Impl& m = *impl_;
+  SDL_GL_MakeCurrent(m.window, m.context);
+  m.destinations.resize(1);  // a target left open by a failed draw ends here
+  m.dest().clips.clear();
+  m.bindDestination();
   glDisable(GL_SCISSOR_TEST);
-  impl_->clips.clear();
   glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
   glClear(GL_COLOR_BUFFER_BIT);
-  glUseProgram(impl_->program);
-  glUniform2f(impl_->viewportLoc, static_cast<float>(impl_->width), static_cast<float>(impl_->height));
-  glBindVertexArray(impl_->vao);
   glActiveTexture(GL_TEXTURE0);
-  impl_->drawCalls = 0;
-  impl_->vertices.clear();
-  impl_->indices.clear();
-  impl_->batchTexture = nullptr;
-  impl_->batchBlend = BlendMode::Normal;
+  m.drawCalls = 0;
+  m.vertices.clear();
+  m.indices.clear();
+  m.batchTexture = nullptr;
+  m.batchBlend = BlendMode::Normal;
+  m.batchShading = Shading{};
 }
 
 void Renderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                              std::span<const uint32_t> indices, BlendMode blend) {
   if (vertices.empty() || indices.empty()) return;
   Impl& m = *impl_;
-  const bool clipped = !m.clips.empty();
-  const ClipRect clip = clipped ? m.clips.back() : ClipRect{};
-  if (clipped && (clip.w <= 0 || clip.h <= 0)) return;  // clipped away entirely
-  // The white texture is the same as no texture: such vertices never sample.
-  if (texture == m.white.get()) texture = nullptr;
-  if (!m.indices.empty()) {
-    const bool textureFits = !texture || !m.batchTexture || texture == m.batchTexture;
-    if (!textureFits || blend != m.batchBlend || clipped != m.batchClipped || (clipped && !(clip == m.batchClip)))
-      m.flush();
-  }
-  if (texture) m.batchTexture = texture;
-  m.batchBlend = blend;
-  m.batchClipped = clipped;
-  m.batchClip = clip;
+  static const Shading plain;
+  if (!m.prepare(texture, plain, blend)) return;
   const auto base = static_cast<uint32_t>(m.vertices.size());
   const float textured = texture ? 1.0f : 0.0f;
-  for (const Vertex& v : vertices) m.vertices.push_back({v, textured});
+  m.vertices.reserve(m.vertices.size() + vertices.size());
+  for (const Vertex& v : vertices)
+    m.vertices.push_back({v.x, v.y, v.u, v.v, 1, v.u, v.v, v.r, v.g, v.b, v.a, textured});
+  m.indices.reserve(m.indices.size() + indices.size());
   for (uint32_t i : indices) m.indices.push_back(base + i);
 }
 
@@ -309,39 +377,128 @@ void Renderer::drawQuad(const Texture* texture, const Vertex (&quad)[4], BlendMo
   drawTriangles(texture, std::span<const Vertex>(quad, 4), std::span<const uint32_t>(idx, 6), blend);
 }
 
+void Renderer::drawShaded(const Texture* texture, const Shading& shading, std::span<const ShadedVertex> vertices,
+                          std::span<const uint32_t> indices, BlendMode blend) {
+  if (vertices.empty() || indices.empty()) return;
+  Impl& m = *impl_;
+  if (!m.prepare(texture, shading, blend)) return;
+  const auto base = static_cast<uint32_t>(m.vertices.size());
+  const float textured = texture ? 1.0f : 0.0f;
+  m.vertices.reserve(m.vertices.size() + vertices.size());
+  for (const ShadedVertex& v : vertices)
+    m.vertices.push_back({v.x, v.y, v.u * v.q, v.v * v.q, v.q, v.bx * v.q, v.by * v.q, v.r, v.g, v.b, v.a, textured});
+  m.indices.reserve(m.indices.size() + indices.size());
+  for (uint32_t i : indices) m.indices.push_back(base + i);
+}
+
 void Renderer::pushClip(const Bounds& r) {
   ClipRect c{static_cast<int>(std::floor(r.xMin)), static_cast<int>(std::floor(r.yMin)),
              static_cast<int>(std::ceil(r.xMax)) - static_cast<int>(std::floor(r.xMin)),
              static_cast<int>(std::ceil(r.yMax)) - static_cast<int>(std::floor(r.yMin))};
   if (r.empty()) c = {0, 0, 0, 0};
-  if (!impl_->clips.empty()) {
-    const ClipRect& o = impl_->clips.back();
+  auto& clips = impl_->dest().clips;
+  if (!clips.empty()) {
+    const ClipRect& o = clips.back();
     const int x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
     const int x1 = std::min(c.x + c.w, o.x + o.w), y1 = std::min(c.y + c.h, o.y + o.h);
     c = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
-  impl_->clips.push_back(c);
+  clips.push_back(c);
 }
 
 void Renderer::popClip() {
-  if (!impl_->clips.empty()) impl_->clips.pop_back();
+  auto& clips = impl_->dest().clips;
+  if (!clips.empty()) clips.pop_back();
 }
 
 void Renderer::endFrame(bool present) {
-  impl_->flush();
-  impl_->lastDrawCalls = impl_->drawCalls;
-  if (present) SDL_GL_SwapWindow(impl_->window);
+  Impl& m = *impl_;
+  while (m.destinations.size() > 1) endTarget();
+  m.flush();
+  m.lastDrawCalls = m.drawCalls;
+  if (present) SDL_GL_SwapWindow(m.window);
   else glFinish();
 }
 
 int Renderer::drawCallsLastFrame() const { return impl_->lastDrawCalls; }
 
+RenderTargetPtr Renderer::createTarget(int width, int height) {
+  width = std::clamp(width, 1, impl_->maxTexture);
+  height = std::clamp(height, 1, impl_->maxTexture);
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  GLuint tex = 0, fbo = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  auto texture = std::make_shared<Texture>(tex, width, height);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  auto target = std::make_shared<RenderTarget>(fbo, std::move(texture));
+  if (status == GL_FRAMEBUFFER_COMPLETE) {
+    // Starts transparent.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  impl_->bindDestination();
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    logError("render target ", width, "x", height, " incomplete: ", status);
+    return nullptr;
+  }
+  return target;
+}
+
+void Renderer::beginTarget(RenderTarget& target, bool clear) {
+  Impl& m = *impl_;
+  SDL_GL_MakeCurrent(m.window, m.context);
+  m.flush();
+  m.destinations.push_back({&target, target.width(), target.height(), {}});
+  m.bindDestination();
+  if (clear) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+}
+
+void Renderer::endTarget() {
+  Impl& m = *impl_;
+  if (m.destinations.size() <= 1) return;
+  m.flush();
+  m.destinations.pop_back();
+  m.bindDestination();
+}
+
+int Renderer::targetWidth() const { return impl_->dest().width; }
+int Renderer::targetHeight() const { return impl_->dest().height; }
+int Renderer::maxTextureSize() const { return impl_->maxTexture; }
+
+bool Renderer::readTargetPixels(const RenderTarget& target, std::vector<uint8_t>& rgba) {
+  Impl& m = *impl_;
+  m.flush();
+  rgba.assign(static_cast<size_t>(target.width()) * target.height() * 4, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  m.bindDestination();
+  return glGetError() == GL_NO_ERROR;
+}
+
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   width = impl_->width;
   height = impl_->height;
   rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  impl_->bindDestination();
   // GL rows start at the bottom; flip to top row first.
   const size_t row = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> tmp(row);
@@ -359,12 +516,7 @@ bool Renderer::saveScreenshot(const std::string& path) {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   if (!readPixels(px, w, h)) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) logError("cannot save screenshot ", path, ": ", IMG_GetError());
-  SDL_FreeSurface(s);
-  return ok;
+  return writePng(path, px.data(), w, h);
 }
 
 TexturePtr Renderer::createTexture(const uint8_t* rgba, int width, int height) {
@@ -390,5 +542,26 @@ TexturePtr Renderer::createTexture(const uint8_t* rgba, int width, int height) {
 }
 
 const TexturePtr& Renderer::whiteTexture() { return impl_->white; }
+
+bool writePng(const std::string& path, const uint8_t* rgba, int width, int height) {
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) logError("cannot save picture ", path, ": ", IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void unpremultiply(std::vector<uint8_t>& rgba) {
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    const unsigned a = rgba[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<uint8_t>(std::min(255u, (rgba[i + c] * 255 + a / 2) / a));
+  }
+}
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/files/file_areas.h"
 #include "engine/render/content_area.h"
 
@@ -76,6 +77,18 @@ std::optional<Picture> measurePicture(const std::filesystem::path& root, const C
   return pic;
 }
 
+std::optional<Picture> loadRuntimePicture(const std::string& path) {
+  Runtime* rt = Runtime::current();
+  if (!rt) {
+    logError("picture ", path, ": no runtime");
+    return std::nullopt;
+  }
+  if (TextureCache* cache = rt->textures()) return cache->load(path);
+  auto pic = measurePicture(rt->options().resourceDir, rt->content(), path);
+  if (!pic) logWarn("picture not found: ", path);
+  return pic;
+}
+
 TextureCache::TextureCache(Renderer& renderer, const ContentArea& content, std::filesystem::path root)
     : renderer_(renderer), content_(content), root_(std::move(root)) {}
 
@@ -84,7 +97,7 @@ void TextureCache::setRoot(std::filesystem::path root) {
   entries_.clear();  // keys are resource paths: they name other files now
 }
 
-std::optional<Picture> TextureCache::loadFile(const std::filesystem::path& file, float factor) {
+std::optional<Picture> TextureCache::decodeFile(const std::filesystem::path& file, float factor) {
   auto d = decode(file);
   if (!d) return std::nullopt;
   Picture pic;
@@ -110,12 +123,36 @@ std::optional<Picture> TextureCache::load(const std::string& path) {
   }
   std::optional<Picture> pic;
   if (const auto found = findPictureFile(root_, content_, *rel)) {
-    pic = loadFile(found->file, found->factor);
+    pic = decodeFile(found->file, found->factor);
     // A suffixed copy that cannot be decoded still leaves the base picture.
-    if (!pic && found->factor != 1.0f) pic = loadFile(root_ / *rel, 1.0f);
+    if (!pic && found->factor != 1.0f) pic = decodeFile(root_ / *rel, 1.0f);
   }
   if (!pic) {
     logWarn("picture not found: ", path);
+    return std::nullopt;
+  }
+  entries_[key] = {pic->texture, pic->baseWidth, pic->baseHeight, pic->factor};
+  return pic;
+}
+
+std::optional<Picture> TextureCache::loadFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) {
+    logWarn("picture not found: ", file.string());
+    return std::nullopt;
+  }
+  const auto stamp = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
+  const std::string key = "file:" + file.lexically_normal().string() + "|" + std::to_string(size) + "|" +
+                          std::to_string(stamp);
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    if (auto tex = it->second.texture.lock())
+      return Picture{tex, it->second.baseWidth, it->second.baseHeight, it->second.factor};
+    entries_.erase(it);
+  }
+  auto pic = decodeFile(file, 1.0f);
+  if (!pic) {
+    logWarn("picture cannot be read: ", file.string());
     return std::nullopt;
   }
   entries_[key] = {pic->texture, pic->baseWidth, pic->baseHeight, pic->factor};

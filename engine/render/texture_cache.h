@@ -40,19 +40,27 @@ std::optional<PictureFile> findPictureFile(const std::filesystem::path& root, co
 std::optional<Picture> measurePicture(const std::filesystem::path& root, const ContentArea& content,
                                       const std::string& path);
 
+// The picture at a resource path from the current runtime's texture cache, or only its size on
+// a runtime without graphics; nullopt (and a log line) when it cannot be read.
+std::optional<Picture> loadRuntimePicture(const std::string& path);
+
 class TextureCache {
  public:
   TextureCache(Renderer& renderer, const ContentArea& content, std::filesystem::path root);
 
   // nullopt (and a log line) when neither the suffixed nor the base picture can be read.
   std::optional<Picture> load(const std::string& path);
+  // A picture file anywhere (a saved canvas in the temporary area), at its pixel size with no
+  // suffix. Shared like resource pictures while the file stays the same; a file written anew
+  // (another modification time or size) loads anew.
+  std::optional<Picture> loadFile(const std::filesystem::path& file);
   void setRoot(std::filesystem::path root);
   const std::filesystem::path& root() const { return root_; }
   // How many textures are alive right now.
   size_t liveCount();
 
  private:
-  std::optional<Picture> loadFile(const std::filesystem::path& file, float factor);
+  std::optional<Picture> decodeFile(const std::filesystem::path& file, float factor);
   Renderer& renderer_;
   const ContentArea& content_;
   std::filesystem::path root_;

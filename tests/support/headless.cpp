@@ -45,10 +45,12 @@ void HeadlessTest::redraw() {
   rt->draw();
   rt->renderer()->readPixels(pixels_, w_, h_);
   fresh_ = true;
+  frameOfPixels_ = rt->frameCount();
 }
 
 Rgba HeadlessTest::pixel(int x, int y) {
-  if (!fresh_ || engine::displayDirty()) redraw();
+  // Frames drawn since our read (the runtime clears the dirty flag itself) make the copy stale.
+  if (!fresh_ || engine::displayDirty() || rt->frameCount() != frameOfPixels_) redraw();
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return {};
   const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * w_ + x) * 4;
   return {p[0], p[1], p[2], p[3]};

@@ -49,6 +49,7 @@ class HeadlessTest : public ::testing::Test {
   std::vector<uint8_t> pixels_;
   int w_ = 0, h_ = 0;
   bool fresh_ = false;
+  uint64_t frameOfPixels_ = 0;
 };
 
 }  // namespace testsupport

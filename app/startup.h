@@ -1,0 +1,51 @@
+#pragma once
+// Start-up (module `main`): runs once, after the screen configuration and before any scene
+// exists. It creates the shared services and publishes them in G(), listens to the back key,
+// reads the saved settings, sets up the ad and analytics facades, binds the sound keys, starts the
+// theme music, chooses the language and its speech folder, loads the word table, asks for the
+// language's speech pack, logs the start and opens "Scenes.landing" without an effect.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/comp_device.h"
+
+namespace engine {
+class Runtime;
+}
+namespace common {
+class AdBridge;
+}
+
+namespace startup {
+
+struct Options {
+  // The advertising and analytics bridge; null: the local stand-in (common::makeLocalBridge).
+  std::shared_ptr<common::AdBridge> bridge;
+  // The device facts; nothing: the platform's (common::platformFacts).
+  std::optional<common::DeviceFacts> facts;
+};
+
+// The sound keys bound at start, in two calls: the first 27 keys, then the six racing keys.
+const std::map<std::string, std::string>& startSounds();
+const std::map<std::string, std::string>& racingSounds();
+
+// The locale table: a language code to {English name, native name}; a code outside it gives
+// {"English", "English"}.
+std::pair<std::string, std::string> languageForCode(const std::string& code);
+
+// The path of the theme music ("Assets/Cars/sounds/music.mp3").
+std::string themeMusic();
+
+// Registers every scene the app opens by name.
+void registerScenes();
+
+// The start-up sequence (steps 1 to 26), for a runtime whose screen configuration has run.
+void main(engine::Runtime& rt, Options options = {});
+
+// The screen configuration, then the start-up sequence: what the binary runs at start.
+void start(engine::Runtime& rt, Options options = {});
+
+}  // namespace startup

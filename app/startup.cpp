@@ -12,6 +12,8 @@
 #include "config.h"
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
+#include "engine/display/font_library.h"
+#include "engine/files/json_text.h"
 #include "engine/input/input.h"
 #include "engine/native/app_control.h"
 #include "engine/scene/scene_manager.h"
@@ -144,6 +146,15 @@ bool onGlobalDownloadFinished(const engine::Record& event) {
   return false;
 }
 
+// fonts/aliases.json of the resources: font name -> shipped font file (in the same folder).
+void mapFontNames(engine::Runtime& rt) {
+  const auto table = engine::readJson(rt.service<engine::FileAreas>(), engine::Area::Resources, "fonts/aliases.json");
+  if (!table || !table->is_object()) return;
+  auto& fonts = rt.service<engine::FontLibrary>();
+  for (const auto& [name, file] : table->items())
+    if (file.is_string() && isPlainName(file.get<std::string>())) fonts.addAlias(name, "fonts/" + file.get<std::string>());
+}
+
 }  // namespace
 
 void main(engine::Runtime& rt, Options options) {
@@ -163,6 +174,9 @@ void main(engine::Runtime& rt, Options options) {
   g.backbutton = std::make_shared<common::comp_backbutton>();
   g.device = std::make_shared<common::comp_device>(
       common::comp_device::fromFacts(options.facts ? *options.facts : common::platformFacts(rt)));
+
+  // The font names the app's screens ask for map to the fonts it ships.
+  mapFontNames(rt);
 
   // 3. The back key serves the back-key stack.
   g.backbutton->initlistener();

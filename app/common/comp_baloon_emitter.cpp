@@ -111,14 +111,8 @@ BaloonEmitterPtr createEmitter(float radiusRange, float thickness, double partic
                                float endAlpha, std::optional<std::string> particleImage, float particleImageWidth,
                                float particleImageHeight, engine::PhysicsWorld& physics) {
   auto e = std::make_shared<BaloonEmitter>();
-  e->radiusRange = radiusRange;
-  e->thickness = thickness;
-  e->particleDuration = particleDuration;
-  e->initAlpha = initAlpha;
-  e->endAlpha = endAlpha;
-  e->particleImage = std::move(particleImage);
-  e->particleImageWidth = particleImageWidth;
-  e->particleImageHeight = particleImageHeight;
+  e->setParameters(radiusRange, thickness, particleDuration, initAlpha, endAlpha, std::move(particleImage),
+                   particleImageWidth, particleImageHeight);
   e->physics = &physics;
   if (const auto it = G().themeConf.find("baloons"); it != G().themeConf.end() && it->is_array())
     for (const auto& pic : *it)

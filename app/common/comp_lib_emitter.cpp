@@ -74,20 +74,27 @@ void ParticleEmitter::emit(const engine::GroupPtr& group, std::optional<float> x
                            }});
 }
 
+void ParticleEmitter::setParameters(float radiusRange_, float thickness_, double particleDuration_, float initAlpha_,
+                                    float endAlpha_, std::optional<std::string> particleImage_,
+                                    float particleImageWidth_, float particleImageHeight_) {
+  radiusRange = radiusRange_;
+  thickness = thickness_;
+  particleDuration = particleDuration_;
+  initAlpha = initAlpha_;
+  endAlpha = endAlpha_;
+  particleImage = std::move(particleImage_);
+  particleImageWidth = particleImageWidth_;
+  particleImageHeight = particleImageHeight_;
+}
+
 namespace comp_lib_emitter {
 
 ParticleEmitterPtr createEmitter(float radiusRange, float thickness, double particleDuration, float initAlpha,
                                  float endAlpha, std::optional<std::string> particleImage, float particleImageWidth,
                                  float particleImageHeight) {
   auto e = std::make_shared<ParticleEmitter>();
-  e->radiusRange = radiusRange;
-  e->thickness = thickness;
-  e->particleDuration = particleDuration;
-  e->initAlpha = initAlpha;
-  e->endAlpha = endAlpha;
-  e->particleImage = std::move(particleImage);
-  e->particleImageWidth = particleImageWidth;
-  e->particleImageHeight = particleImageHeight;
+  e->setParameters(radiusRange, thickness, particleDuration, initAlpha, endAlpha, std::move(particleImage),
+                   particleImageWidth, particleImageHeight);
   return e;
 }
 

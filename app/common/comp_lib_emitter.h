@@ -36,6 +36,10 @@ class ParticleEmitter {
   std::optional<float> colorR, colorG, colorB;  // colorR -1: a random colour per square
   bool isactive = true;
 
+  // The construction parameters every emitter takes (createEmitter of each emitter module).
+  void setParameters(float radiusRange, float thickness, double particleDuration, float initAlpha, float endAlpha,
+                     std::optional<std::string> particleImage, float particleImageWidth, float particleImageHeight);
+
   // (cos(angle + 90°), sin(angle + 90°)) times length when given; degrees, y down.
   static engine::Point VecFromAngleFixed(float angleDegrees, std::optional<float> length = std::nullopt);
   void Activate() { isactive = true; }

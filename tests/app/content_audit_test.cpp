@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sndfile.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/files/archive.h"
 #include "engine/sheet/image_sheet.h"
 #include "support/headless.h"
 
@@ -128,6 +131,45 @@ const std::vector<std::pair<std::string, std::string>> kEffects = {
 };
 const char* const kMusic = "Assets/Cars/sounds/music.mp3";
 
+// Speech: the languages whose recordings ship in the tree, those fetched as packs, and those
+// offered for download that have no pack because espeak-ng cannot speak them here (no Tagalog
+// voice; the Thai voice reads the script letter by letter, vowels as consonants).
+const std::vector<std::string> kShippedSpeech = {"English", "English(UK)", "French",  "German",  "Indonesian",
+                                                 "Italian", "Portuguese",  "Russian", "Spanish", "Turkish"};
+const std::vector<std::string> kPackedSpeech = {"Arabic",  "Dutch",   "Korean", "Polish",     "Ukrainian",
+                                                "Vietnamese", "Afrikaans", "Bengali", "Chinese", "Danish",
+                                                "Finnish", "Greek",   "Hindi",  "Japanese",   "Macedonian",
+                                                "Malay",   "Norwegian", "Serbian", "Swedish"};
+const std::vector<std::string> kUnspoken = {"Filipino", "Thai"};
+const std::string kSpeechRoot = "Assets/Cars/sounds/Speech/";
+constexpr size_t kVehicleNames = 60;
+
+// The keys of a property list's dictionary, read the way the app reads it (element children
+// only, keys at 1, 3, 5 ...). Empty when the file is missing or not a dictionary.
+std::vector<std::string> plistKeys(const fs::path& p) {
+  std::vector<std::string> keys;
+  pugi::xml_document doc;
+  if (!doc.load_file(p.c_str())) return keys;
+  bool isKey = true;
+  for (pugi::xml_node n : doc.document_element().first_child().children()) {
+    if (n.type() != pugi::node_element) continue;
+    if (isKey) keys.push_back(n.text().get());
+    isKey = !isKey;
+  }
+  return keys;
+}
+
+// The files a language's speech folder must hold, relative to the folder above it
+// ("German/airplane.mp3" ...): one recording per word of its table, the cheer list and one
+// recording per cheer. `folder` is where that language's files can be read (for the cheer list).
+std::set<std::string> speechFiles(const std::string& language, const fs::path& folder) {
+  std::set<std::string> files = {language + "/airplane.mp3", language + "/cheer/data.plist"};
+  for (const auto& key : plistKeys(resources() / kSpeechRoot / language / "data.plist"))
+    files.insert(language + "/" + key + ".mp3");
+  for (const auto& cheer : plistKeys(folder / "cheer/data.plist")) files.insert(language + "/cheer/" + cheer + ".mp3");
+  return files;
+}
+
 // Files the app opens by name. Later content extends this list.
 std::vector<std::string> requiredPaths() {
   std::vector<std::string> paths = {
@@ -139,11 +181,13 @@ std::vector<std::string> requiredPaths() {
       kMusic,
       "fonts/Roboto-Bold.ttf",            "fonts/DoctorSoosBold.ttf",
       "fonts/aliases.json",
-      // The English recordings ship: their marker file and the cheer list.
-      "Assets/Cars/sounds/Speech/English/airplane.mp3",
-      "Assets/Cars/sounds/Speech/English/cheer/data.plist",
   };
   for (const auto& [key, file] : kEffects) paths.push_back(file);
+  // Shipped speech: every vehicle's name, the marker, the cheer list and the cheers.
+  for (const auto& language : kShippedSpeech) {
+    paths.push_back(kSpeechRoot + language + "/data.plist");
+    for (const auto& f : speechFiles(language, resources() / kSpeechRoot / language)) paths.push_back(kSpeechRoot + f);
+  }
   return paths;
 }
 
@@ -359,6 +403,164 @@ TEST(ContentAudit, FontAliasesNameShippedFonts) {
   for (const auto& e : fs::directory_iterator(resources() / "fonts"))
     licences += e.path().extension() == ".txt" ? 1 : 0;
   EXPECT_GE(licences, 2u);
+}
+
+fs::path packsDir() { return resources().parent_path() / "packs"; }
+
+bool isFileStem(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+// Every offered language has its speech settled, and the tree agrees: a marker in the tree makes
+// the app take a language as shipped (it never downloads that pack), a missing one sends it to
+// the download server for the language's archive.
+TEST(ContentAuditSpeech, EveryOfferedLanguageShipsOrHasItsPack) {
+  REQUIRE_TREE();
+  const auto offered = plistKeys(resources() / kSpeechRoot / "languages.plist");
+  ASSERT_EQ(offered.size(), kShippedSpeech.size() + kPackedSpeech.size() + kUnspoken.size());
+  for (const auto& language : offered) {
+    SCOPED_TRACE(language);
+    const bool shipped = contains(kShippedSpeech, language), packed = contains(kPackedSpeech, language);
+    EXPECT_EQ(shipped + packed + contains(kUnspoken, language), 1) << "not in exactly one speech list";
+    EXPECT_EQ(plistKeys(resources() / kSpeechRoot / language / "data.plist").size(), kVehicleNames);
+    EXPECT_EQ(fs::exists(resources() / kSpeechRoot / language / "airplane.mp3"), shipped);
+    EXPECT_EQ(fs::exists(packsDir() / (language + ".zip")), packed);
+  }
+  for (const auto& language : kShippedSpeech) {
+    SCOPED_TRACE(language);
+    const auto cheers = plistKeys(resources() / kSpeechRoot / language / "cheer/data.plist");
+    EXPECT_GE(cheers.size(), 3u);
+    EXPECT_LE(cheers.size(), 6u);
+    for (const auto& c : cheers) EXPECT_TRUE(isFileStem(c)) << c;
+  }
+}
+
+// The packs, unpacked once per test process with the app's own extractor, as the download
+// service does: into one root, each archive bringing its own language folder.
+struct UnpackedPacks {
+  fs::path root;
+  std::map<std::string, engine::ExtractResult> results;
+};
+
+const UnpackedPacks& unpackedPacks() {
+  static const UnpackedPacks packs = [] {
+    UnpackedPacks u;
+    u.root = testsupport::freshDir("speech-packs");
+    for (const auto& language : kPackedSpeech)
+      u.results[language] = engine::extractZip(packsDir() / (language + ".zip"), u.root, u.root, {});
+    return u;
+  }();
+  return packs;
+}
+
+std::vector<std::string> zipEntryNames(const fs::path& zip) {
+  std::vector<std::string> names;
+  int err = 0;
+  zip_t* z = zip_open(zip.c_str(), ZIP_RDONLY, &err);
+  if (!z) return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names.push_back(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
+  zip_discard(z);
+  return names;
+}
+
+TEST(ContentAuditSpeech, PacksUnpackIntoTheirLanguageFolderWithEveryRecording) {
+  REQUIRE_TREE();
+  const UnpackedPacks& packs = unpackedPacks();
+  for (const auto& language : kPackedSpeech) {
+    SCOPED_TRACE(language);
+    const auto& r = packs.results.at(language);
+    ASSERT_TRUE(r.success) << r.error;
+    const fs::path folder = packs.root / language;
+    const std::set<std::string> got(r.files.begin(), r.files.end());
+    EXPECT_EQ(got, speechFiles(language, folder));
+    const auto cheers = plistKeys(folder / "cheer/data.plist");
+    EXPECT_GE(cheers.size(), 3u);
+    EXPECT_LE(cheers.size(), 6u);
+    for (const auto& c : cheers) EXPECT_TRUE(isFileStem(c)) << c;
+    // The marker comes out last, so a pack whose unpacking stopped halfway never looks present.
+    const auto names = zipEntryNames(packsDir() / (language + ".zip"));
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), language + "/airplane.mp3");
+  }
+}
+
+// What a recording sounds like, measured on 10 ms windows: when the voice starts and stops, and
+// the loudness of the windows that carry it.
+struct Spoken {
+  double lead = 0, tail = 0, seconds = 0, voicedDb = -200;
+};
+
+Spoken measure(const Decoded& d) {
+  Spoken s;
+  s.seconds = d.seconds();
+  const size_t win = static_cast<size_t>(d.rate / 100);
+  // Any sound at all (45 dB under the peak) counts for the ends; the level is taken over the
+  // windows that clearly carry the voice (36 dB under), so pauses do not lower it.
+  const double heard = d.peak() * std::pow(10.0, -45.0 / 20), voiced = d.peak() * std::pow(10.0, -36.0 / 20);
+  double sum = 0;
+  size_t count = 0, first = SIZE_MAX, last = 0;
+  for (size_t i = 0; i + win <= d.mono.size(); i += win) {
+    double e = 0;
+    for (size_t j = i; j < i + win; ++j) e += static_cast<double>(d.mono[j]) * d.mono[j];
+    const double rms = std::sqrt(e / static_cast<double>(win));
+    if (rms > heard) first = std::min(first, i), last = i + win;
+    if (rms > voiced) sum += e, count += win;
+  }
+  if (!count) return s;
+  s.lead = static_cast<double>(first) / d.rate;
+  s.tail = static_cast<double>(d.mono.size() - last) / d.rate;
+  s.voicedDb = 20 * std::log10(std::sqrt(sum / static_cast<double>(count)));
+  return s;
+}
+
+// Trimmed of silence at both ends (the tool keeps 30 ms before and 80 ms after the voice), of a
+// plausible length, and equally loud in every language: a child switching languages, or hearing
+// one name after another, hears no jump in level.
+TEST(ContentAuditSpeech, RecordingsAreTrimmedAndEquallyLoudAcrossLanguages) {
+  REQUIRE_TREE();
+  std::vector<std::pair<std::string, fs::path>> folders;
+  for (const auto& language : kShippedSpeech) folders.emplace_back(language, resources() / kSpeechRoot / language);
+  for (const auto& language : kPackedSpeech) folders.emplace_back(language, unpackedPacks().root / language);
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  std::map<std::string, double> languageDb;
+  std::vector<std::pair<fs::path, double>> levels;
+  for (const auto& [language, folder] : folders) {
+    SCOPED_TRACE(language);
+    std::vector<double> mine;
+    for (const auto& f : speechFiles(language, folder)) {
+      const fs::path p = folder.parent_path() / f;
+      if (p.extension() != ".mp3") continue;
+      const Decoded d = decode(p);
+      ASSERT_TRUE(d.ok) << p;
+      const Spoken s = measure(d);
+      EXPECT_GT(s.seconds, 0.15) << p;
+      EXPECT_LT(s.seconds, 4.0) << p;
+      EXPECT_LT(s.lead, 0.06) << p;
+      EXPECT_LT(s.tail, 0.15) << p;
+      EXPECT_LT(d.peak(), 1.0) << p << " clips";
+      mine.push_back(s.voicedDb);
+      levels.emplace_back(p, s.voicedDb);
+    }
+    ASSERT_FALSE(mine.empty());
+    languageDb[language] = median(mine);
+  }
+  const auto [lo, hi] = std::minmax_element(languageDb.begin(), languageDb.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+  EXPECT_LT(hi->second - lo->second, 1.0) << lo->first << " " << lo->second << " dB, " << hi->first << " "
+                                          << hi->second << " dB";
+  std::vector<double> all;
+  for (const auto& [p, db] : levels) all.push_back(db);
+  const double typical = median(all);
+  for (const auto& [p, db] : levels) EXPECT_NEAR(db, typical, 3.0) << p;
 }
 
 }  // namespace

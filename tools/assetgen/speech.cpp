@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <pugixml.hpp>
+#include <set>
 #include <unistd.h>
 
 #include "process.h"
@@ -12,10 +14,18 @@ namespace assetgen {
 namespace {
 
 using nlohmann::json;
-constexpr const char* kVersion = "speech-1";
+constexpr const char* kVersion = "speech-2";
+// The archives' own version, for changes to what goes into a pack that leave the recordings as they are.
+constexpr const char* kPackVersion = "speech-pack-2";
+constexpr const char* kMarker = "airplane.mp3";
 // Loudness of the spoken part (RMS over the frames that carry voice) and the ceiling for peaks.
 constexpr double kSpeechRmsDb = -17.0;
 constexpr double kSpeechPeakDb = -1.5;
+// How far a recording may be raised past its peak ceiling, the peaks above the ceiling then held
+// down by the limiter. espeak-ng's plosives peak well above the vowels, so without this a third of
+// the words would come out 2 to 5 dB quieter than the rest.
+constexpr double kMaxLimitDb = 6.0;
+constexpr double kLimiterSeconds = 0.01;
 
 std::string xmlEscape(const std::string& s) {
   std::string out;
@@ -29,6 +39,15 @@ std::string xmlEscape(const std::string& s) {
     }
   }
   return out;
+}
+
+// Word keys and cheer names are file names in the tree and in archives on every platform.
+bool isFileStem(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+      return false;
+  return true;
 }
 
 struct Utterance {
@@ -57,6 +76,43 @@ Audio speak(const Utterance& u, int rate, int pitch, const Context& ctx) {
   Audio raw = readAudio(wav);
   fs::remove(wav, ec);
   return raw;
+}
+
+// Holds every sample at or under `ceiling` with a smooth gain: the gain each sample needs, its
+// minimum over +-w (so the gain falls before a peak arrives), then two centred moving averages
+// of width w and w/2. Each average only mixes minima whose windows all cover the sample itself,
+// so no sample ends above the ceiling, and the gain changes over 10 ms, not from one sample to the next.
+void limitPeaks(std::vector<float>& x, double ceiling, size_t w) {
+  const size_t n = x.size();
+  if (n == 0 || w < 2) return;
+  std::vector<double> need(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double a = std::fabs(static_cast<double>(x[i]));
+    need[i] = a > ceiling ? ceiling / a : 1.0;
+  }
+  // Sliding minimum over [i - w, i + w] with a monotonic queue of indices.
+  std::vector<double> low(n);
+  std::vector<size_t> q(n);
+  size_t head = 0, tail = 0, next = 0;
+  for (size_t i = 0; i < n; ++i) {
+    for (; next < n && next <= i + w; ++next) {
+      while (tail > head && need[q[tail - 1]] >= need[next]) --tail;
+      q[tail++] = next;
+    }
+    while (q[head] + w < i) ++head;
+    low[i] = need[q[head]];
+  }
+  auto smooth = [n](const std::vector<double>& in, size_t half) {
+    std::vector<double> sum(n + 1, 0.0), out(n);
+    for (size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + in[i];
+    for (size_t i = 0; i < n; ++i) {
+      const size_t a = i > half ? i - half : 0, b = std::min(n, i + half + 1);
+      out[i] = (sum[b] - sum[a]) / static_cast<double>(b - a);
+    }
+    return out;
+  };
+  const std::vector<double> gain = smooth(smooth(low, w / 2), w / 4);
+  for (size_t i = 0; i < n; ++i) x[i] = static_cast<float>(x[i] * std::min(gain[i], need[i]));
 }
 
 }  // namespace
@@ -111,9 +167,40 @@ Audio finishSpeech(const Audio& raw) {
   }
   const double rms = count ? std::sqrt(sum / static_cast<double>(count)) : rmsOf(out);
   double gain = dbToGain(kSpeechRmsDb) / std::max(1e-9, rms);
-  gain = std::min(gain, dbToGain(kSpeechPeakDb) / std::max(1e-9, peakOf(out)));
+  gain = std::min(gain, dbToGain(kSpeechPeakDb + kMaxLimitDb) / std::max(1e-9, peakOf(out)));
   for (float& s : out.samples) s *= static_cast<float>(gain);
+  limitPeaks(out.samples, dbToGain(kSpeechPeakDb), static_cast<size_t>(kLimiterSeconds * out.rate));
   fadeEdges(out, 0.005, 0.02);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> readWordTable(const fs::path& plist) {
+  const std::string bytes = readFile(plist);
+  pugi::xml_document doc;
+  const auto res = doc.load_buffer(bytes.data(), bytes.size());
+  if (!res) throw BuildError(plist.string() + ": not XML (" + res.description() + ")");
+  const pugi::xml_node dict = doc.document_element().find_child([](pugi::xml_node n) {
+    return n.type() == pugi::node_element;
+  });
+  if (!dict || std::string(dict.name()) != "dict") throw BuildError(plist.string() + ": no dictionary");
+  std::vector<std::pair<std::string, std::string>> out;
+  std::set<std::string> seen;
+  pugi::xml_node key;
+  for (pugi::xml_node n : dict.children()) {
+    if (n.type() != pugi::node_element) continue;
+    if (!key) {
+      if (std::string(n.name()) != "key") throw BuildError(plist.string() + ": <" + n.name() + "> where a key belongs");
+      key = n;
+      continue;
+    }
+    const std::string k = key.text().get(), v = n.text().get();
+    if (std::string(n.name()) != "string") throw BuildError(plist.string() + ": the value of \"" + k + "\" is not a string");
+    if (k.empty() || v.empty()) throw BuildError(plist.string() + ": an empty key or word near \"" + k + "\"");
+    if (!seen.insert(k).second) throw BuildError(plist.string() + ": \"" + k + "\" is listed twice");
+    out.emplace_back(k, v);
+    key = pugi::xml_node();
+  }
+  if (key) throw BuildError(plist.string() + ": the last key has no value");
   return out;
 }
 
@@ -137,15 +224,47 @@ void addSpeechJobs(const fs::path& recipe, const json& r, JobList& jobs) {
   const std::string folder = r.value("folder", std::string("Assets/Cars/sounds/Speech"));
 
   std::vector<Utterance> said;
-  for (const auto& w : r.value("words", json::array()))
-    said.push_back({w.at(0).get<std::string>() + ".mp3", w.at(1).get<std::string>(), voice});
+  std::set<std::string> seenFiles;
+  auto add = [&](const std::string& stem, const std::string& prefix, const std::string& text, const std::string& v) {
+    if (!isFileStem(stem)) throw BuildError("\"" + stem + "\" cannot be a file name (ASCII letters, digits, - and _ only)");
+    if (text.empty()) throw BuildError("nothing to say for \"" + stem + "\"");
+    const std::string file = prefix + stem + ".mp3";
+    if (!seenFiles.insert(file).second) throw BuildError(file + " is listed twice");
+    said.push_back({file, text, v});
+  };
+
+  if (r.contains("wordTable")) {
+    const fs::path table = recipe.parent_path() / r.at("wordTable").get<std::string>();
+    const json say = r.value("say", json::object());
+    std::set<std::string> used;
+    for (const auto& [key, word] : readWordTable(table)) {
+      std::string text = word;
+      if (const auto it = say.find(key); it != say.end()) {
+        const std::string was = it->at("word").get<std::string>();
+        if (was != word)
+          throw BuildError("\"say\" for \"" + key + "\" was written for \"" + was + "\" but the word table now has \"" +
+                           word + "\": update or drop it");
+        text = it->at("as").get<std::string>();
+        used.insert(key);
+      }
+      add(key, "", text, voice);
+    }
+    for (const auto& [key, entry] : say.items())
+      if (!used.count(key)) throw BuildError("\"say\" names \"" + key + "\", which the word table does not have");
+  } else if (r.contains("say")) {
+    throw BuildError("\"say\" needs a \"wordTable\"");
+  }
+  for (const auto& w : r.value("words", json::array())) add(w.at(0).get<std::string>(), "", w.at(1).get<std::string>(), voice);
   std::vector<std::pair<std::string, std::string>> cheers;
   for (const auto& c : r.value("cheers", json::array())) {
     cheers.emplace_back(c.at(0).get<std::string>(), c.at(1).get<std::string>());
-    said.push_back({"cheer/" + cheers.back().first + ".mp3", cheers.back().second, voice});
+    add(cheers.back().first, "cheer/", cheers.back().second, voice);
   }
-  for (const auto& e : r.value("entries", json::array()))
-    said.push_back({e.at("file").get<std::string>(), e.at("text").get<std::string>(), e.value("voice", voice)});
+  for (const auto& e : r.value("entries", json::array())) {
+    const std::string file = e.at("file").get<std::string>();
+    if (!seenFiles.insert(file).second) throw BuildError(file + " is listed twice");
+    said.push_back({file, e.at("text").get<std::string>(), e.value("voice", voice)});
+  }
 
   // Where this language's files go: in the tree, or staged for its archive.
   auto base = [pack, language, folder](const Context& ctx) {
@@ -189,13 +308,15 @@ void addSpeechJobs(const fs::path& recipe, const json& r, JobList& jobs) {
     jobs.push_back(std::move(job));
   }
   if (pack) {
+    // The marker goes last (see the header).
+    std::stable_partition(files.begin(), files.end(), [](const std::string& f) { return f != kMarker; });
     Job job;
     job.id = "pack:" + language;
     job.origin = recipe.string();
     job.phase = 1;
     job.hash = [files, base](const Context& ctx) {
       Hasher h;
-      h.add(kVersion);
+      h.add(kPackVersion);
       for (const auto& f : files) h.add(f).addFile(base(ctx) / f);
       return h.hex();
     };

@@ -189,4 +189,74 @@ TEST_F(AssetgenBuild, SpeechPackIsSpokenAndZippedUnderItsLanguageFolder) {
                                                        "Testish/hello.mp3"}));
 }
 
+// A word table as the app reads it: a comment and whitespace between the entries are not entries.
+std::string wordTable(const std::vector<std::pair<std::string, std::string>>& words) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a table -->\n<plist version=\"1.0\">\n<dict>\n";
+  for (const auto& [k, v] : words) s += "\t<key>" + k + "</key>\n\t<string>" + v + "</string> <!-- a note -->\n";
+  return s + "</dict>\n</plist>\n";
+}
+
+TEST_F(AssetgenBuild, SpeechTakesItsWordsFromTheWordTableAndZipsTheMarkerLast) {
+  write(content_ / "words/Testish.plist", wordTable({{"airplane", "plane"}, {"bus", "bus"}, {"ufo", "UFO"}}));
+  json speech = json::parse(R"({"language": "Testish", "voice": "en-us", "dest": "pack",
+      "wordTable": "../words/Testish.plist", "say": {"ufo": {"word": "UFO", "as": "you foe"}},
+      "cheers": [["yay", "hooray"]]})");
+  write(content_ / "speech/t.speech.json", speech.dump());
+  const BuildReport r = build();
+  ASSERT_TRUE(r.errors.empty()) << errorsOf(r);
+  const fs::path zip = root_ / "out/packs/Testish.zip";
+  std::vector<std::string> names = zipEntries(zip);
+  EXPECT_EQ(names, (std::vector<std::string>{"Testish/airplane.mp3", "Testish/bus.mp3", "Testish/cheer/data.plist",
+                                             "Testish/cheer/yay.mp3", "Testish/ufo.mp3"}));
+  // In archive order the marker comes last: an unpacking cut short leaves no marker behind.
+  int err = 0;
+  zip_t* z = zip_open(zip.c_str(), ZIP_RDONLY, &err);
+  ASSERT_NE(z, nullptr);
+  EXPECT_STREQ(zip_get_name(z, static_cast<zip_uint64_t>(zip_get_num_entries(z, 0) - 1), 0), "Testish/airplane.mp3");
+  zip_discard(z);
+
+  // A changed word re-speaks that word alone (and re-zips the pack).
+  write(content_ / "words/Testish.plist", wordTable({{"airplane", "plane"}, {"bus", "coach"}, {"ufo", "UFO"}}));
+  const BuildReport again = build();
+  ASSERT_TRUE(again.errors.empty()) << errorsOf(again);
+  EXPECT_EQ(sorted(again.rebuilt), (std::vector<std::string>{"pack:Testish", "speech:pack:Testish/bus.mp3"}));
+
+  // A pronunciation written for another word stops the build instead of speaking the old word.
+  write(content_ / "words/Testish.plist", wordTable({{"airplane", "plane"}, {"bus", "coach"}, {"ufo", "Saucer"}}));
+  const BuildReport stale = build();
+  ASSERT_EQ(stale.errors.size(), 1u) << errorsOf(stale);
+  EXPECT_NE(stale.errors[0].message.find("\"say\" for \"ufo\""), std::string::npos) << stale.errors[0].message;
+}
+
+TEST_F(AssetgenBuild, SpeechRecipesThatCannotBecomeFilesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string table, recipe, message;
+  };
+  const std::string table = wordTable({{"airplane", "plane"}, {"bus", "bus"}});
+  const std::string head = R"({"language": "Testish", "voice": "en-us", "wordTable": "../words/Testish.plist", )";
+  const std::vector<Case> cases = {
+      {"a cheer name with a space", table, head + R"("cheers": [["well done", "Well done!"]]})", "cannot be a file name"},
+      {"a cheer name out of ASCII", table, head + R"("cheers": [["très-bien", "Très bien !"]]})", "cannot be a file name"},
+      {"a cheer twice", table, head + R"("cheers": [["yay", "a"], ["yay", "b"]]})", "listed twice"},
+      {"a word also listed by hand", table, head + R"("words": [["bus", "bus"]]})", "listed twice"},
+      {"a key twice in the table", wordTable({{"bus", "a"}, {"bus", "b"}}), head + "\"cheers\": []}", "listed twice"},
+      {"a key without a value", "<plist><dict><key>bus</key></dict></plist>", head + "\"cheers\": []}", "has no value"},
+      {"not a dictionary", "<plist><array/></plist>", head + "\"cheers\": []}", "no dictionary"},
+      {"a pronunciation for no word", table, head + R"("say": {"car": {"word": "car", "as": "car"}}})", "does not have"},
+      {"no table at all", "", head + "\"cheers\": []}", "Testish.plist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_ / "out");
+    fs::remove_all(content_ / "words");
+    if (!c.table.empty()) write(content_ / "words/Testish.plist", c.table);
+    write(content_ / "speech/t.speech.json", c.recipe);
+    const BuildReport r = build();
+    ASSERT_EQ(r.errors.size(), 1u) << errorsOf(r);
+    EXPECT_NE(r.errors[0].message.find(c.message), std::string::npos) << r.errors[0].message;
+    EXPECT_FALSE(fs::exists(out_ / "Assets/Cars/sounds/Speech/Testish"));
+  }
+}
+
 }  // namespace

@@ -86,6 +86,22 @@ TEST(AssetgenSpeech, TrimsSilenceAndMatchesLoudnessWhateverTheInputLevel) {
   EXPECT_THROW(finishSpeech(fakeRecording(0.0, 0.1)), BuildError);
 }
 
+// A click-like burst far above the vowel (as espeak-ng's plosives are) must not make the whole
+// word quieter: the word keeps the loudness of one without it, and the burst is held just under
+// the peak ceiling rather than crushed.
+TEST(AssetgenSpeech, ABurstIsLimitedInsteadOfLoweringTheWholeWord) {
+  const Audio plain = finishSpeech(fakeRecording(0.1, 0.1));
+  Audio burst = fakeRecording(0.1, 0.1);
+  const size_t at = static_cast<size_t>(0.3 * burst.rate);
+  for (size_t i = 0; i < 22; ++i) burst.samples[at + i] = static_cast<float>(0.6 * std::sin(M_PI * i / 22.0));
+  const Audio limited = finishSpeech(burst);
+  const double peakDb = 20 * std::log10(peakOf(limited));
+  EXPECT_LT(peakDb, -1.49);
+  EXPECT_GT(peakDb, -4.0);
+  // The vowel before the burst is as loud as in the word without it.
+  EXPECT_NEAR(20 * std::log10(rmsOver(limited, 0.05, 0.2) / rmsOver(plain, 0.05, 0.2)), 0.0, 0.75);
+}
+
 TEST(AssetgenSpeech, PropertyListEscapesText) {
   const std::string p = plistText({{"a&b", "<yes>"}});
   EXPECT_NE(p.find("<key>a&amp;b</key>"), std::string::npos);

@@ -23,7 +23,11 @@ std::filesystem::path outputDir() {
 }
 
 std::filesystem::path freshDir(const std::string& name) {
-  auto dir = outputDir() / "scratch" / name;
+  // Per test: CTest runs tests in parallel, and two of them may ask for the same name.
+  std::filesystem::path dir = outputDir() / "scratch";
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    dir /= std::string(info->test_suite_name()) + "." + info->name();
+  dir /= name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -23,7 +23,7 @@ struct Rgba {
 // The folder screenshots go to (created on first use).
 std::filesystem::path outputDir();
 
-// A fresh folder for a test's own files.
+// A fresh folder for a test's own files (one per test and name).
 std::filesystem::path freshDir(const std::string& name);
 
 class HeadlessTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "audio_file.h"
 #include "image.h"
+#include "jpeg.h"
 
 namespace assetgen {
 
@@ -18,6 +19,8 @@ void checkOutput(const fs::path& path) {
   const std::string ext = path.extension().string();
   if (ext == ".png") {
     readPng(path);
+  } else if (isJpegName(path)) {
+    readJpeg(path);
   } else if (ext == ".mp3" || ext == ".wav" || ext == ".ogg") {
     if (peakOf(readAudio(path)) < 1e-3) throw BuildError(path.string() + ": decodes to silence");
   } else if (ext == ".json") {

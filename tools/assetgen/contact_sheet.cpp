@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
+
+#include "jpeg.h"
 
 namespace assetgen {
 namespace {
@@ -35,6 +38,27 @@ void save(cairo_surface_t* s, const fs::path& file) {
   cairo_surface_destroy(s);
   if (status != CAIRO_STATUS_SUCCESS) throw BuildError("cannot write contact sheet " + file.string());
   commitTemp(tmp, file);
+}
+
+// A single picture as a cairo surface (check its status): PNG straight from cairo, JPEG decoded
+// and copied into a surface cairo owns.
+cairo_surface_t* loadPicture(const fs::path& p) {
+  if (!isJpegName(p)) return cairo_image_surface_create_from_png(p.c_str());
+  Image image;
+  try {
+    image = readJpeg(p);
+  } catch (const BuildError&) {
+    return cairo_image_surface_create(CAIRO_FORMAT_INVALID, 0, 0);  // an error surface
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < image.height; ++y)
+    std::memcpy(data + static_cast<size_t>(y) * stride, &image.at(0, y), static_cast<size_t>(image.width) * 4);
+  cairo_surface_mark_dirty(s);
+  return s;
 }
 
 }  // namespace
@@ -112,7 +136,7 @@ void writePictureContact(const std::vector<fs::path>& pictures, const std::strin
   std::vector<cairo_surface_t*> pics;
   int cellW = 150, cellH = 0;
   for (const auto& p : pictures) {
-    cairo_surface_t* s = cairo_image_surface_create_from_png(p.c_str());
+    cairo_surface_t* s = loadPicture(p);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
       for (auto* q : pics) cairo_surface_destroy(q);
       cairo_surface_destroy(s);

@@ -1,5 +1,6 @@
 // Whole builds on small content made in a scratch folder: outputs, the incremental rules, the
 // checks that fail a build, and speech packs.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "build.h"
+#include "checks.h"
 #include "image.h"
 
 using namespace assetgen;
@@ -155,6 +157,97 @@ TEST_F(AssetgenBuild, ABoundValueThatIsOffFailsTheBuildAndLeavesNoOutput) {
     EXPECT_NE(r.errors[0].message.find(c.message), std::string::npos) << r.errors[0].message;
     EXPECT_FALSE(fs::exists(out_ / "S/sheet.json"));
     EXPECT_FALSE(fs::exists(out_ / "S/sheet.png"));
+  }
+}
+
+// A banner 48x16: opaque red, then nothing, then half-transparent black, in 16-pixel bands (whole
+// JPEG blocks, so the colours survive compression where they are sampled).
+const char* kBannerSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="16" viewBox="0 0 48 16">
+  <rect x="0" y="0" width="16" height="16" fill="#d70000"/>
+  <rect x="32" y="0" width="16" height="16" fill="#000000" fill-opacity="0.5"/></svg>)";
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Decodes with SDL2_image, as the app does; the colour at (x, y), or nullopt when it does not load.
+std::optional<std::pair<std::pair<int, int>, Rgb>> decodeAt(const fs::path& file, int x, int y) {
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  if (!raw) return std::nullopt;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return std::nullopt;
+  const uint8_t* px = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
+  const auto out = std::make_pair(std::make_pair(s->w, s->h), Rgb{px[0], px[1], px[2]});
+  SDL_FreeSurface(s);
+  return out;
+}
+
+std::string firstBytes(const fs::path& file, size_t n) { return readFile(file).substr(0, n); }
+
+TEST_F(AssetgenBuild, JpegNamedPicturesAreJpegFlattenedOverTheirBackground) {
+  write(content_ / "art/banner.svg", kBannerSvg);
+  write(content_ / "art/j.pictures.json", R"({"scales": [1, 2], "pictures": [
+      {"svg": "banner.svg", "out": "J/white.jpg", "size": [48, 16]},
+      {"svg": "banner.svg", "out": "J/blue.JPEG", "size": [48, 16], "background": "#1515e0"},
+      {"svg": "banner.svg", "out": "J/alpha.png", "size": [48, 16], "scales": [1]}]})");
+  const BuildReport r = build();
+  ASSERT_TRUE(r.errors.empty()) << errorsOf(r);
+
+  struct Case {
+    const char* file;
+    int scale;
+    Rgb empty, half;  // the transparent band over the background, and half black over it
+  };
+  const Rgb white{255, 255, 255}, blue{0x15, 0x15, 0xe0};
+  const Rgb whiteHalf{128, 128, 128}, blueHalf{0x0b, 0x0b, 0x70};
+  for (const Case& c : {Case{"J/white.jpg", 1, white, whiteHalf}, Case{"J/white-hd.jpg", 2, white, whiteHalf},
+                        Case{"J/blue.JPEG", 1, blue, blueHalf}, Case{"J/blue-hd.JPEG", 2, blue, blueHalf}}) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(firstBytes(out_ / c.file, 3), "\xff\xd8\xff");
+    const int s = c.scale;
+    const auto red = decodeAt(out_ / c.file, 8 * s, 8 * s);
+    ASSERT_TRUE(red) << IMG_GetError();
+    EXPECT_EQ(red->first, std::make_pair(48 * s, 16 * s));
+    auto near = [](Rgb got, Rgb want) {
+      return std::abs(got.r - want.r) <= 8 && std::abs(got.g - want.g) <= 8 && std::abs(got.b - want.b) <= 8;
+    };
+    EXPECT_TRUE(near(red->second, {0xd7, 0, 0})) << red->second.r << "," << red->second.g << "," << red->second.b;
+    const Rgb empty = decodeAt(out_ / c.file, 24 * s, 8 * s)->second;
+    EXPECT_TRUE(near(empty, c.empty)) << empty.r << "," << empty.g << "," << empty.b;
+    const Rgb half = decodeAt(out_ / c.file, 40 * s, 8 * s)->second;
+    EXPECT_TRUE(near(half, c.half)) << half.r << "," << half.g << "," << half.b;
+  }
+  // Every other name stays PNG, alpha and all.
+  EXPECT_EQ(firstBytes(out_ / "J/alpha.png", 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(Image::alpha(readPng(out_ / "J/alpha.png").at(24, 8)), 0);
+}
+
+TEST_F(AssetgenBuild, TheOutputCheckRefusesAJpegNameThatDoesNotHoldAJpeg) {
+  const fs::path png = out_ / "X/fake.png";
+  Image opaque(8, 8);
+  for (auto& p : opaque.pixels) p = 0xff808080;
+  writePng(opaque, png);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const std::string pngBytes = readFile(png);
+  const std::vector<Case> cases = {
+      {"PNG data under a .jpg name", pngBytes, "not a JPEG"},
+      {"a JPEG signature and nothing after it", "\xff\xd8\xff\xe0", "not a readable JPEG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path fake = out_ / "X/fake.jpg";
+    write(fake, c.bytes);
+    try {
+      checkOutput(fake);
+      ADD_FAILURE() << "accepted";
+    } catch (const BuildError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
   }
 }
 

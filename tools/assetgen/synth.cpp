@@ -56,6 +56,35 @@ double envAt(const Env& e, double t, double held) {
   return level(held) * (1 - x) * (1 - x);
 }
 
+// A pitch curve: [[t (s), semitones], ..], straight lines between the points (so exponential in
+// Hz), held flat before the first and after the last. Lets one oscillator rev up and down or wail
+// without the phase jumps that joining separate glides would cause.
+struct Bend {
+  std::vector<std::pair<double, double>> points;
+  explicit Bend(const json& layer) {
+    const auto it = layer.find("bend");
+    if (it == layer.end()) return;
+    for (const auto& p : *it) {
+      if (!p.is_array() || p.size() != 2) throw BuildError("a bend point is [seconds, semitones]");
+      if (!points.empty() && p.at(0).get<double>() < points.back().first)
+        throw BuildError("bend points must be in time order");
+      points.emplace_back(p.at(0).get<double>(), p.at(1).get<double>());
+    }
+  }
+  double semitonesAt(double t) const {
+    if (points.empty()) return 0;
+    if (t <= points.front().first) return points.front().second;
+    for (size_t k = 1; k < points.size(); ++k) {
+      const auto& [t1, s1] = points[k];
+      if (t < t1) {
+        const auto& [t0, s0] = points[k - 1];
+        return s0 + (s1 - s0) * (t - t0) / (t1 - t0);
+      }
+    }
+    return points.back().second;
+  }
+};
+
 double freqOf(const json& v) {
   if (v.is_number()) return v.get<double>();
   if (v.is_string()) return noteFrequency(v.get<std::string>());
@@ -97,6 +126,24 @@ void applyFilters(std::vector<float>& buf, const json& layer, int rate) {
       bq.set(type, f0 * std::pow(f1 / f0, x), q, rate);
       for (size_t j = i; j < std::min(buf.size(), i + 32); ++j) buf[j] = static_cast<float>(bq.step(buf[j]));
     }
+  }
+}
+
+// Amplitude pulsing (a propeller's buzz, a rotor's chop), applied after the filters so the
+// pulses keep their edges. The level starts at its trough, so a pulsed layer still fades in.
+void applyTremolo(std::vector<float>& buf, const json& layer, int rate) {
+  const auto it = layer.find("tremolo");
+  if (it == layer.end()) return;
+  const double r0 = it->at("rate").get<double>(), r1 = it->value("to", r0);
+  const double depth = std::clamp(it->value("depth", 1.0), 0.0, 1.0), shape = std::max(1.0, it->value("shape", 1.0));
+  if (r0 <= 0 || r1 <= 0) throw BuildError("a tremolo needs a rate above 0");
+  const double len = std::max<double>(1, static_cast<double>(buf.size()));
+  double phase = 0;  // cycles
+  for (size_t i = 0; i < buf.size(); ++i) {
+    const double p = std::pow(0.5 - 0.5 * std::cos(kTwoPi * phase), shape);
+    buf[i] *= static_cast<float>(1 - depth + depth * p);
+    phase += r0 * std::pow(r1 / r0, static_cast<double>(i) / len) / rate;
+    phase -= std::floor(phase);
   }
 }
 
@@ -145,6 +192,7 @@ class Renderer {
     else if (type == "sequence") buf = sequence(l, pitchShift);
     else throw BuildError("unknown layer type \"" + type + "\"");
     applyFilters(buf, l, rate_);
+    applyTremolo(buf, l, rate_);
     double gain = l.value("gain", 1.0);
     if (l.contains("db")) gain *= dbToGain(l.at("db").get<double>());
     for (float& s : buf) s *= static_cast<float>(gain);
@@ -205,6 +253,7 @@ class Renderer {
     const json uni = l.value("unison", json::object());
     const int voices = std::max(1, uni.value("voices", 1));
     const double cents = uni.value("cents", 0.0);
+    const Bend bend(l);
     const json fm = l.value("fm", json());
     const json partials = l.value("partials", json());
     for (double f0 : frequencies(l, pitchShift)) {
@@ -217,7 +266,7 @@ class Renderer {
           const double t = static_cast<double>(i) / rate_;
           const double x = std::min(1.0, t / std::max(1e-6, glideTime));
           double f = linear ? f0 * (1 + (endRatio - 1) * x) : f0 * std::pow(endRatio, x);
-          f *= std::pow(2.0, detune / 1200.0);
+          f *= std::pow(2.0, (detune + 100 * bend.semitonesAt(t)) / 1200.0);
           if (vibRate > 0 && t > vibDelay) f *= std::pow(2.0, vibDepth / 12.0 * std::sin(kTwoPi * vibRate * (t - vibDelay)));
           double s;
           if (partials.is_array() && !partials.empty()) {

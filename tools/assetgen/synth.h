@@ -6,11 +6,14 @@
 //   gain (linear, default 1) or db, env {attack, decay, sustain, release} (s, s, 0..1, s),
 //   filters [{type: lowpass|highpass|bandpass, freq, to (sweep end, optional), q}],
 //   repeat {count, interval (s), growth (interval factor per repeat), gainStep (factor per repeat),
-//           pitchStep (semitones per repeat)}
+//           pitchStep (semitones per repeat)},
+//   tremolo {rate (Hz), to (rate at the end, optional), depth (0..1, default 1),
+//            shape (1 = smooth; higher = shorter pulses, e.g. a rotor's chop)}
 //
 // Types:
 //   tone     wave sine|triangle|square|saw, freq (Hz) or note ("C5"), to (Hz or note: glide end),
 //            glide exp|linear, glideTime (s), notes [..] (a chord), vibrato {rate, depth (semitones)},
+//            bend [[t (s), semitones], ..] (a pitch curve over the note, lines between the points),
 //            unison {voices, cents}, fm {ratio, index, decay}, partials [[ratio, amp, decay/s], ..]
 //   noise    color white|pink|brown
 //   pluck    freq or note (or notes), brightness 0..1, decay (per-period loss, default 0.996)
@@ -19,7 +22,8 @@
 //            @velocity, r = rest, | ignored), times (repeat count), legato (0..1, default 0.9),
 //            instrument {a layer without start/length/freq}; or layers [..] for nested sequences
 //
-// A sound: {out, layers, peak (dBFS, default -3), duration (s, optional), bpm, bars + beatsPerBar
+// A sound: {out, about (a note for readers, not rendered), layers, peak (dBFS, default -3),
+// duration (s, optional), bpm, bars + beatsPerBar
 // (a length in bars), drive (soft saturation before the peak is set, e.g. 3), loop (true: what rings past the end wraps to the start, for seamless loops)}.
 #include <nlohmann/json.hpp>
 

@@ -63,6 +63,71 @@ TEST(AssetgenSynth, RepeatsSpaceOutAndSequencesFollowTheBeat) {
   EXPECT_THROW(renderSound(bad, 1), BuildError);
 }
 
+// Frequency from the zero crossings between two times.
+double hzOver(const Audio& a, double from, double to) {
+  int crossings = 0;
+  for (size_t i = static_cast<size_t>(from * a.rate) + 1; i < static_cast<size_t>(to * a.rate); ++i)
+    if ((a.samples[i - 1] < 0) != (a.samples[i] < 0)) ++crossings;
+  return crossings / (2 * (to - from));
+}
+
+json steadySine(const std::string& extra) {
+  return json::parse(R"({"fadeOut": 0, "layers": [{"type": "tone", "freq": 1000, "length": 1.0,
+      "env": {"attack": 0.001, "release": 0}, )" + extra + "}]}");
+}
+
+// Pulsing starts at its trough and peaks half a period later; depth sets how far the level dips,
+// shape how short the pulses are.
+TEST(AssetgenSynth, TremoloPulsesTheLevelAtItsRate) {
+  struct Case {
+    const char* tremolo;
+    double troughOverCrest, midSlopeOverCrest;  // expected ratios of the level
+  };
+  const std::vector<Case> cases = {
+      {R"({"rate": 4, "depth": 1})", 0.0, 0.5},
+      {R"({"rate": 4, "depth": 0.5})", 0.5, 0.75},
+      {R"({"rate": 4, "depth": 1, "shape": 3})", 0.0, 0.125},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tremolo);
+    const Audio a = renderSound(steadySine(std::string(R"("tremolo": )") + c.tremolo), 1);
+    const double crest = rmsOver(a, 0.37, 0.38);  // period 0.25 s: crests at 0.125, 0.375 ..
+    EXPECT_NEAR(rmsOver(a, 0.495, 0.505) / crest, c.troughOverCrest, 0.03);
+    EXPECT_NEAR(rmsOver(a, 0.557, 0.568) / crest, c.midSlopeOverCrest, 0.05);
+  }
+  // A rate that sweeps from 1 to 16 Hz: about one dip in the first half, four in the second.
+  const Audio sweep = renderSound(steadySine(R"("tremolo": {"rate": 1, "to": 16})"), 1);
+  auto dips = [&](double from, double to) {
+    int n = 0;
+    bool low = true;  // count only dips entered from a louder moment
+    for (double t = from; t < to; t += 0.005) {
+      const bool nowLow = rmsOver(sweep, t, t + 0.005) < 0.05;
+      n += nowLow && !low;
+      low = nowLow;
+    }
+    return n;
+  };
+  EXPECT_EQ(dips(0.02, 0.5), 1);
+  EXPECT_GE(dips(0.5, 1.0), 4);
+  EXPECT_THROW(renderSound(steadySine(R"("tremolo": {"rate": 0})"), 1), BuildError);
+}
+
+// A bend moves the pitch along its points (held before the first and after the last), on top of
+// the note's own frequency, and for every note of a chord.
+TEST(AssetgenSynth, BendFollowsItsPitchCurve) {
+  const Audio a = renderSound(steadySine(R"("bend": [[0.2, -12], [0.6, 12]])"), 1);
+  EXPECT_NEAR(hzOver(a, 0.0, 0.2), 500, 15);    // before the first point: its value
+  EXPECT_NEAR(hzOver(a, 0.38, 0.42), 1000, 40);  // halfway: 0 semitones
+  EXPECT_NEAR(hzOver(a, 0.7, 1.0), 2000, 15);   // after the last point: its value
+  const Audio chord = renderSound(json::parse(R"({"layers": [{"type": "tone", "notes": [200, 300],
+      "length": 0.5, "env": {"attack": 0.001, "release": 0}, "bend": [[0, 12], [0.5, 12]]}]})"), 1);
+  const Audio plain = renderSound(json::parse(R"({"layers": [{"type": "tone", "notes": [400, 600],
+      "length": 0.5, "env": {"attack": 0.001, "release": 0}}]})"), 1);
+  EXPECT_NEAR(hzOver(chord, 0.05, 0.45), hzOver(plain, 0.05, 0.45), 5);
+  EXPECT_THROW(renderSound(steadySine(R"("bend": [[0.5, 0], [0.2, 3]])"), 1), BuildError);
+  EXPECT_THROW(renderSound(steadySine(R"("bend": [[0.5]])"), 1), BuildError);
+}
+
 Audio fakeRecording(double level, double leadSilence) {
   Audio raw;
   raw.rate = 22050;

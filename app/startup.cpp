@@ -3,6 +3,11 @@
 #include "Assets/Cars/config.h"
 #include "Classes/Util/Director.h"
 #include "Scenes/landing.h"
+#include "Scenes/placeholder_game.h"
+#include "Scenes/scene-languages.h"
+#include "Scenes/scene-more-apps.h"
+#include "Scenes/scene-parents.h"
+#include "Scenes/scene-privacy.h"
 #include "Scenes/transition-helper.h"
 #include "common/comp_ads.h"
 #include "common/comp_backbutton.h"
@@ -108,6 +113,12 @@ void registerScenes() {
   Scenes::landing::registerScene();
   Scenes::transition_helper::registerScene();
   Scenes::transition_helper_ADS::registerScene();
+  Scenes::scene_languages::registerScene();
+  Scenes::scene_parents::registerScene();
+  Scenes::scene_privacy::registerScene();
+  Scenes::scene_more_apps::registerScene();
+  // Stand-ins for the games not built yet; a game registered above keeps its own scene.
+  Scenes::placeholder_game::registerScenes();
 }
 
 namespace {

@@ -50,6 +50,7 @@ FontLibrary::FontLibrary(Runtime& runtime)
     fallbackNames_[{Script::Arabic, w}] = {{weighted("NotoSansArabic", w)}, {weighted("NotoNaskhArabic", w)}, {dejavu}};
     fallbackNames_[{Script::Hebrew, w}] = {{weighted("NotoSansHebrew", w)}, {dejavu}};
     fallbackNames_[{Script::Devanagari, w}] = {{weighted("NotoSansDevanagari", w)}};
+    fallbackNames_[{Script::Bengali, w}] = {{weighted("NotoSansBengali", w)}, {weighted("NotoSerifBengali", w)}};
     fallbackNames_[{Script::Thai, w}] = {{weighted("NotoSansThai", w)}, {weighted("NotoLoopedThai", w)}};
     // The CJK collection holds one face per region (0 JP, 1 KR, 2 SC): each draws the shared
     // ideographs in its own region's style.

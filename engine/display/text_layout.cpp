@@ -96,13 +96,17 @@ void resolveBrackets(const std::u32string& text, std::vector<BidiClass>& t, Bidi
 std::vector<uint8_t> resolveLevels(const std::u32string& text, uint8_t& baseLevel) {
   const size_t n = text.size();
   std::vector<BidiClass> t(n);
-  int strongL = 0, strongR = 0;
+  // The paragraph takes the direction of its first strong letter, so "Arabic (العربية)" reads
+  // left to right and an Arabic label with a Latin word inside reads right to left.
+  baseLevel = 0;
+  bool found = false;
   for (size_t i = 0; i < n; ++i) {
     t[i] = bidiClassOf(text[i]);
-    if (t[i] == BidiClass::L) ++strongL;
-    if (t[i] == BidiClass::R) ++strongR;
+    if (!found && (t[i] == BidiClass::L || t[i] == BidiClass::R)) {
+      baseLevel = t[i] == BidiClass::R ? 1 : 0;
+      found = true;
+    }
   }
-  baseLevel = strongR > strongL ? 1 : 0;
   const BidiClass baseDir = baseLevel ? BidiClass::R : BidiClass::L;
 
   // Marks take the class of what they are attached to.

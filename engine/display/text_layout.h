@@ -6,7 +6,7 @@
 // into one white-on-transparent RGBA image whose alpha is the coverage, so any colour can tint it.
 //
 // Ordering follows the Unicode bidirectional algorithm in reduced form, enough for labels: a
-// paragraph whose strong characters are mostly right-to-left is laid out right to left; digits
+// paragraph takes the direction of its first strong (left-to-right or right-to-left) letter; digits
 // keep their left-to-right order inside right-to-left text; neutral characters between runs of
 // the same direction join them and otherwise take the paragraph's direction.
 //

@@ -25,6 +25,7 @@ Script scriptOf(char32_t c) {
     return c == 0xFEFF ? Script::Common : Script::Arabic;
   }
   if (in(c, 0x0900, 0x097F) || in(c, 0xA8E0, 0xA8FF)) return Script::Devanagari;
+  if (in(c, 0x0980, 0x09FF)) return Script::Bengali;
   if (in(c, 0x0E00, 0x0E7F)) return Script::Thai;
   if (in(c, 0x3040, 0x30FF) || in(c, 0x31F0, 0x31FF) || in(c, 0xFF65, 0xFF9F)) {
     // The prolonged sound mark and middle dot are shared by both kana; they still want a CJK font.
@@ -45,7 +46,8 @@ bool isCombining(char32_t c) {
          in(c, 0x064B, 0x065F) || c == 0x0670 || in(c, 0x06D6, 0x06DC) || in(c, 0x06DF, 0x06E4) ||
          in(c, 0x06E7, 0x06E8) || in(c, 0x06EA, 0x06ED) || in(c, 0x08D3, 0x08FF) || in(c, 0x0900, 0x0903) ||
          in(c, 0x093A, 0x093C) || in(c, 0x093E, 0x094F) || in(c, 0x0951, 0x0957) || in(c, 0x0962, 0x0963) ||
-         c == 0x0E31 || in(c, 0x0E34, 0x0E3A) || in(c, 0x0E47, 0x0E4E) || in(c, 0x1AB0, 0x1AFF) ||
+         in(c, 0x0981, 0x0983) || c == 0x09BC || in(c, 0x09BE, 0x09C4) || in(c, 0x09C7, 0x09C8) ||
+         in(c, 0x09CB, 0x09CD) || c == 0x09D7 || in(c, 0x09E2, 0x09E3) || c == 0x0E31 || in(c, 0x0E34, 0x0E3A) || in(c, 0x0E47, 0x0E4E) || in(c, 0x1AB0, 0x1AFF) ||
          in(c, 0x1DC0, 0x1DFF) || in(c, 0x200C, 0x200D) || in(c, 0x20D0, 0x20FF) || in(c, 0x302A, 0x302F) ||
          in(c, 0x3099, 0x309A) || in(c, 0xFE00, 0xFE0F) || in(c, 0xFE20, 0xFE2F) || in(c, 0xE0100, 0xE01EF);
 }
@@ -99,6 +101,7 @@ const char* scriptTag(Script s) {
     case Script::Arabic: return "Arab";
     case Script::Hebrew: return "Hebr";
     case Script::Devanagari: return "Deva";
+    case Script::Bengali: return "Beng";
     case Script::Thai: return "Thai";
     case Script::Han: return "Hani";
     case Script::Kana: return "Hira";

@@ -18,6 +18,7 @@ enum class Script : uint8_t {
   Arabic,
   Hebrew,
   Devanagari,
+  Bengali,
   Thai,
   Han,
   Kana,    // Hiragana and Katakana

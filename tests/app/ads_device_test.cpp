@@ -51,7 +51,8 @@ class AdFacade : public apptest::AppTest {
 TEST_F(AdFacade, StartUpInitialisesBothPartsAndLogsTheStart) {
   startApp("en");
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{
-                                 "init", "ainit", R"(select_content {"content_type":"app_level","item_id":"start"})"}));
+                                 "init", "ainit", R"(select_content {"content_type":"app_level","item_id":"start"})",
+                                 R"(select_content {"content_type":"scene_enter","item_id":"Landing"})"}));
   recorder->calls.clear();
   G().ads->loadInterstitial();
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{"loadSAV", "loadSAI", "loadAMI"}));

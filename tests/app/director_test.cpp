@@ -73,6 +73,14 @@ TEST_F(Route, PreviousSceneFollowsEveryChangeButAJump) {
   EXPECT_EQ(director().previousScene, "Scenes.Memory.memory") << "the scene under the overlay";
 }
 
+TEST_F(Route, GoingBackToPreviousSceneGoesWhereItNamedBeforeTheChange) {
+  // The change rewrites previousScene; the navigator must have taken the name first.
+  director().animateBottomTo(director().previousScene);
+  rt->advance(600);
+  EXPECT_EQ(scenes().currentSceneName(), "Scenes.landing");
+  EXPECT_EQ(director().previousScene, "Scenes.Games.scene-game-sound");
+}
+
 TEST_F(Route, PlainRouteCrossFadesThroughTheTransitionWithTheRecord) {
   EXPECT_FALSE(Classes::Util::Director::interstitialDue());
   director().routeNext("Scenes.Games.scene-game-sound", {{"level", 3}});

@@ -87,10 +87,12 @@ TEST_F(Startup, FirstStartOnAnEmptyStore) {
   EXPECT_TRUE(can_do_spin());
   EXPECT_TRUE(can_show_spin());
 
+  // The start is logged once; the home scene then logs its own entry.
   const auto events = analyticsLines(docs);
-  ASSERT_EQ(events.size(), 1u);
+  ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0]["name"], "select_content");
   EXPECT_EQ(events[0]["params"], (engine::Record{{"content_type", "app_level"}, {"item_id", "start"}}));
+  EXPECT_EQ(events[1]["params"], (engine::Record{{"content_type", "scene_enter"}, {"item_id", "Landing"}}));
 
   EXPECT_EQ(scene(), "Scenes.landing");
   EXPECT_EQ(g.Director->previousScene, "Scenes.landing");
@@ -137,7 +139,7 @@ TEST_F(Startup, ARestartReadsTheSavedSettingsBack) {
   EXPECT_EQ(g.localization->get("car"), "Auto");
   EXPECT_EQ(g.day_of_install, installed);
   EXPECT_EQ(pref("day_of_install"), engine::Record(installed));
-  EXPECT_EQ(analyticsLines(docs).size(), 2u);
+  EXPECT_EQ(analyticsLines(docs).size(), 4u) << "each start logs the start and the home scene's entry";
 }
 
 TEST_F(Startup, RulesAtTheirBoundaries) {

@@ -71,7 +71,7 @@ TEST_F(TextTest, EveryScriptRendersWithAFontThatHasItsGlyphs) {
   } cases[] = {
       {"latin", "Toy Garage"}, {"cyrillic", "Русский"}, {"greek", "ελληνικά"}, {"arabic", "العربية"},
       {"devanagari", "हिन्दी"},  {"thai", "ไทย"},        {"chinese", "中国的"},   {"japanese", "にほんご"},
-      {"korean", "한국의"},
+      {"korean", "한국의"},     {"bengali", "বাংলা"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,7 +98,15 @@ TEST_F(TextTest, ArabicIsShapedRightToLeft) {
 }
 
 TEST_F(TextTest, MixedDirectionsAreOrderedByTheLinesMainDirection) {
-  // Mostly left to right: English first, Arabic after it.
+  // A line that starts left to right keeps that order even when most of it is Arabic: the
+  // language list's "Arabic (العربية)" reads English first.
+  for (const char* text : {"English / العربية", "Arabic (العربية الفصحى)"}) {
+    SCOPED_TRACE(text);
+    const auto first = add(text)->runs();
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_FALSE(first.front().rightToLeft);
+    EXPECT_LT(first.front().x, first.back().x);
+  }
   auto ltr = add("English / العربية");
   auto runs = ltr->runs();
   ASSERT_GE(runs.size(), 2u);
@@ -107,7 +115,7 @@ TEST_F(TextTest, MixedDirectionsAreOrderedByTheLinesMainDirection) {
   EXPECT_TRUE(runs.back().rightToLeft);
   EXPECT_NE(runs.front().fontFile, runs.back().fontFile);
 
-  // Mostly right to left: the English word ends up at the left; digits keep their order, and
+  // Starting right to left: the English word ends up at the left; digits keep their order, and
   // digits after English stay after it.
   for (const char* text : {"سيارة حمراء 25 English", "سيارة حمراء English 25"}) {
     SCOPED_TRACE(text);

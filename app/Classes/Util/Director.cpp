@@ -16,7 +16,7 @@ engine::SceneManager* scenes() {
 engine::Record orEmpty(engine::Record params) { return params.is_object() ? params : engine::Record::object(); }
 }  // namespace
 
-void Director::change(const std::string& scene, engine::Record params, const char* effect, double ms,
+void Director::change(std::string scene, engine::Record params, const char* effect, double ms,
                       bool remember) {
   common::applyImmersiveMode();
   auto* sm = scenes();
@@ -26,11 +26,11 @@ void Director::change(const std::string& scene, engine::Record params, const cha
   sm->gotoScene(scene, orEmpty(std::move(params)), effect, ms);
 }
 
-void Director::animateLeftTo(const std::string& s, engine::Record p) { change(s, std::move(p), "slideLeft", kEffectMs, true); }
-void Director::animateRightTo(const std::string& s, engine::Record p) { change(s, std::move(p), "slideRight", kEffectMs, true); }
-void Director::animateBottomTo(const std::string& s, engine::Record p) { change(s, std::move(p), "slideDown", kEffectMs, true); }
-void Director::animateTopTo(const std::string& s, engine::Record p) { change(s, std::move(p), "slideUp", kEffectMs, true); }
-void Director::animateFadeTo(const std::string& s, engine::Record p) { change(s, std::move(p), "crossFade", kEffectMs, true); }
+void Director::animateLeftTo(std::string s, engine::Record p) { change(std::move(s), std::move(p), "slideLeft", kEffectMs, true); }
+void Director::animateRightTo(std::string s, engine::Record p) { change(std::move(s), std::move(p), "slideRight", kEffectMs, true); }
+void Director::animateBottomTo(std::string s, engine::Record p) { change(std::move(s), std::move(p), "slideDown", kEffectMs, true); }
+void Director::animateTopTo(std::string s, engine::Record p) { change(std::move(s), std::move(p), "slideUp", kEffectMs, true); }
+void Director::animateFadeTo(std::string s, engine::Record p) { change(std::move(s), std::move(p), "crossFade", kEffectMs, true); }
 void Director::jumpToScene(const std::string& s, engine::Record p) { change(s, std::move(p), "", 0, false); }
 
 void Director::showOverlay(const std::string& scene, engine::Record params) {

@@ -33,11 +33,11 @@ class Director {
   const std::string home = "Scenes.landing";
   std::string currentScene = "Scenes.landing";  // the target of the last change
 
-  void animateLeftTo(const std::string& scene, engine::Record params = engine::Record::object());
-  void animateRightTo(const std::string& scene, engine::Record params = engine::Record::object());
-  void animateBottomTo(const std::string& scene, engine::Record params = engine::Record::object());
-  void animateTopTo(const std::string& scene, engine::Record params = engine::Record::object());
-  void animateFadeTo(const std::string& scene, engine::Record params = engine::Record::object());
+  void animateLeftTo(std::string scene, engine::Record params = engine::Record::object());
+  void animateRightTo(std::string scene, engine::Record params = engine::Record::object());
+  void animateBottomTo(std::string scene, engine::Record params = engine::Record::object());
+  void animateTopTo(std::string scene, engine::Record params = engine::Record::object());
+  void animateFadeTo(std::string scene, engine::Record params = engine::Record::object());
   void showOverlay(const std::string& scene, engine::Record params = engine::Record::object());
   void jumpToScene(const std::string& scene, engine::Record params = engine::Record::object());
 
@@ -52,7 +52,8 @@ class Director {
   void routeBack(const std::string& target, engine::Record params = engine::Record::object());
 
  private:
-  void change(const std::string& scene, engine::Record params, const char* effect, double ms, bool remember);
+  // The name is taken by value: callers pass previousScene, which a change rewrites.
+  void change(std::string scene, engine::Record params, const char* effect, double ms, bool remember);
 };
 
 }  // namespace Classes::Util

@@ -22,6 +22,7 @@
 
 #include "engine/files/archive.h"
 #include "engine/sheet/image_sheet.h"
+#include "startup.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
@@ -93,42 +94,14 @@ Decoded decode(const fs::path& p) {
   return d;
 }
 
-// The effect sounds bound at start-up, by sound key.
-const std::vector<std::pair<std::string, std::string>> kEffects = {
-    {"break", "Assets/sounds/effects/elements-break.mp3"},
-    {"click", "Assets/sounds/effects/wood-click.mp3"},
-    {"aplause", "Assets/sounds/effects/applause/aplauz-2sec.mp3"},
-    {"baloon_pop", "Assets/sounds/effects/baloon_pop.mp3"},
-    {"slide", "Assets/sounds/effects/slide.mp3"},
-    {"swipe", "Assets/sounds/effects/swipe.mp3"},
-    {"wrong", "Assets/sounds/effects/wrong.mp3"},
-    {"button", "Assets/sounds/effects/button.mp3"},
-    {"piece_place", "Assets/sounds/effects/piece-put-right.mp3"},
-    {"piece_missplace", "Assets/sounds/effects/piece-back.mp3"},
-    {"coverbox-open", "Assets/sounds/effects/coverbox-open.mp3"},
-    {"bubble-pop", "Assets/sounds/effects/bubble-pop.mp3"},
-    {"circle-come", "Assets/sounds/effects/circle-come.mp3"},
-    {"unlocking", "Scenes/SpinWheel/Sounds/unlocking.mp3"},
-    {"wheel-spinning", "Scenes/SpinWheel/Sounds/wheel-spinning.mp3"},
-    {"egg-pop", "Scenes/SpinWheel/Sounds/egg-pop.mp3"},
-    {"ending", "Assets/Cars/Games/Sounds/ending.mp3"},
-    {"fireworks-pop", "Assets/Cars/Games/Sounds/fireworks-pop.mp3"},
-    {"star", "Assets/Cars/Games/Sorting/Sounds/star.mp3"},
-    {"button-appearing", "Assets/Cars/Games/Sounds/slide.mp3"},
-    {"kcheer", "Assets/sounds/effects/kcheer.mp3"},
-    {"smile", "Assets/sounds/effects/smile.mp3"},
-    {"no", "Assets/Cars/Games/Sorting/Sounds/no.mp3"},
-    {"place", "Assets/Cars/Games/Sorting/Sounds/place.mp3"},
-    {"pop", "Assets/Cars/Games/Sorting/Sounds/pop.mp3"},
-    {"panel-in", "Assets/Cars/Games/Sorting/Sounds/panel-in.mp3"},
-    {"panel-out", "Assets/Cars/Games/Sorting/Sounds/panel-out.mp3"},
-    {"jump", "Assets/Cars/Games/Sounds/jump.mp3"},
-    {"jumpend", "Assets/Cars/Games/Sounds/jumpend.mp3"},
-    {"coin", "Assets/Cars/Games/Sounds/coin.mp3"},
-    {"bcoin", "Assets/Cars/Games/Sounds/bigcoin.mp3"},
-    {"cheer", "Assets/Cars/Games/Sounds/cheer.mp3"},
-    {"obs", "Assets/Cars/Games/Sounds/obstacle1.mp3"},
-};
+// The effect sounds start-up binds, by sound key: taken from the app's own tables, so every
+// file the app names is checked.
+std::vector<std::pair<std::string, std::string>> effects() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto* table : {&startup::startSounds(), &startup::racingSounds()})
+    out.insert(out.end(), table->begin(), table->end());
+  return out;
+}
 const char* const kMusic = "Assets/Cars/sounds/music.mp3";
 
 // Speech: the languages whose recordings ship in the tree, those fetched as packs, and those
@@ -182,7 +155,7 @@ std::vector<std::string> requiredPaths() {
       "fonts/Roboto-Bold.ttf",            "fonts/DoctorSoosBold.ttf",
       "fonts/aliases.json",
   };
-  for (const auto& [key, file] : kEffects) paths.push_back(file);
+  for (const auto& [key, file] : effects()) paths.push_back(file);
   // Shipped speech: every vehicle's name, the marker, the cheer list and the cheers.
   for (const auto& language : kShippedSpeech) {
     paths.push_back(kSpeechRoot + language + "/data.plist");
@@ -225,7 +198,7 @@ TEST(ContentAudit, DataFilesParse) {
 TEST(ContentAudit, SoundsDecodeToAudibleAudioOfPlausibleLength) {
   REQUIRE_TREE();
   std::vector<double> effectRms;
-  for (const auto& [key, file] : kEffects) {
+  for (const auto& [key, file] : effects()) {
     const Decoded d = decode(resources() / file);
     ASSERT_TRUE(d.ok) << key << ": " << file << " does not decode";
     EXPECT_GE(d.seconds(), 0.05) << key;

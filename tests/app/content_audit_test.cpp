@@ -23,6 +23,7 @@
 #include "engine/files/archive.h"
 #include "engine/sheet/image_sheet.h"
 #include "startup.h"
+#include "support/content_files.h"
 #include "support/headless.h"
 
 namespace fs = std::filesystem;
@@ -59,40 +60,9 @@ std::vector<fs::path> treeFiles(const std::string& ext) {
   return out;
 }
 
-struct Decoded {
-  bool ok = false;
-  int rate = 0;
-  std::vector<float> mono;
-  double seconds() const { return rate ? static_cast<double>(mono.size()) / rate : 0; }
-  double peak() const {
-    double p = 0;
-    for (float s : mono) p = std::max(p, static_cast<double>(std::fabs(s)));
-    return p;
-  }
-  double rms() const {
-    double sum = 0;
-    for (float s : mono) sum += static_cast<double>(s) * s;
-    return mono.empty() ? 0 : std::sqrt(sum / static_cast<double>(mono.size()));
-  }
-};
+using Decoded = testsupport::Sound;
 
-Decoded decode(const fs::path& p) {
-  Decoded d;
-  SF_INFO info{};
-  SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
-  if (!f) return d;
-  std::vector<float> block(4096 * static_cast<size_t>(info.channels));
-  for (sf_count_t got; (got = sf_readf_float(f, block.data(), 4096)) > 0;)
-    for (sf_count_t i = 0; i < got; ++i) {
-      float sum = 0;
-      for (int c = 0; c < info.channels; ++c) sum += block[static_cast<size_t>(i * info.channels + c)];
-      d.mono.push_back(sum / static_cast<float>(info.channels));
-    }
-  sf_close(f);
-  d.rate = info.samplerate;
-  d.ok = !d.mono.empty();
-  return d;
-}
+Decoded decode(const fs::path& p) { return testsupport::decodeSound(p); }
 
 // The effect sounds start-up binds, by sound key: taken from the app's own tables, so every
 // file the app names is checked.

@@ -2,7 +2,6 @@
 // picture the shell and the home screen draw, at the size its screen binds, with its "-hd" (and,
 // where drawn large, "-ipadhd") copies; the theme configuration "Assets/Cars/config.json" with
 // every field its readers index; and the privacy page "Privacy.txt".
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "Assets/Cars/config.h"
 #include "engine/native/html_text.h"
 #include "globals.h"
+#include "support/content_files.h"
 #include "support/headless.h"
 
 namespace {
@@ -51,29 +51,8 @@ json readJson(const fs::path& p) {
   }
 }
 
-// A decoded picture, straight RGBA.
-struct Pixels {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* at(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * w + x) * 4; }
-};
-
-Pixels decode(const fs::path& p) {
-  Pixels out;
-  SDL_Surface* raw = IMG_Load(p.c_str());
-  if (!raw) return out;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return out;
-  out.w = s->w;
-  out.h = s->h;
-  out.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
-  for (int y = 0; y < s->h; ++y)
-    std::copy_n(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, s->w * 4,
-                out.rgba.data() + static_cast<size_t>(y) * s->w * 4);
-  SDL_FreeSurface(s);
-  return out;
-}
+using testsupport::Pixels;
+Pixels decode(const fs::path& p) { return testsupport::decodePicture(p); }
 
 // "a/b.png" with suffix "-hd" -> "a/b-hd.png".
 fs::path suffixed(const std::string& rel, const std::string& suffix) {

@@ -1,6 +1,5 @@
 // The picture puzzle's content in the built resource tree (TG_RESOURCE_DIR): every vehicle's
 // layout module and pictures, the rules the boards and menus rely on, and the thumbnail sheet.
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "engine/sheet/image_sheet.h"
+#include "support/content_files.h"
 #include "support/headless.h"
 
 namespace {
@@ -140,29 +140,8 @@ Size pngSize(const fs::path& p) {
   return {be(16), be(20)};
 }
 
-// A decoded picture, straight (not premultiplied) RGBA.
-struct Pixels {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* at(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * w + x) * 4; }
-};
-
-Pixels decode(const fs::path& p) {
-  Pixels out;
-  SDL_Surface* raw = IMG_Load(p.c_str());
-  if (!raw) return out;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return out;
-  out.w = s->w;
-  out.h = s->h;
-  out.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
-  for (int y = 0; y < s->h; ++y)
-    std::copy_n(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, s->w * 4,
-                out.rgba.data() + static_cast<size_t>(y) * s->w * 4);
-  SDL_FreeSurface(s);
-  return out;
-}
+using testsupport::Pixels;
+Pixels decode(const fs::path& p) { return testsupport::decodePicture(p); }
 
 class VehicleContent : public ::testing::Test {
  protected:

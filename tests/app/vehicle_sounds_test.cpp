@@ -3,7 +3,6 @@
 // audible, unclipped sound that starts at once and softly, keeps out of the harsh highs and sits
 // near the loudness of the spoken name it follows.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/content_files.h"
 
 namespace {
 
@@ -43,29 +44,9 @@ std::vector<std::string> allVehicles() {
 
 fs::path soundOf(const std::string& id) { return resources() / "Assets/Cars/sounds/Sounds" / (id + ".mp3"); }
 
-struct Decoded {
-  int rate = 0;
-  std::vector<float> mono;
-  double seconds() const { return rate ? static_cast<double>(mono.size()) / rate : 0; }
-};
-
+using Decoded = testsupport::Sound;
 // Empty when the file is missing or does not decode.
-Decoded decode(const fs::path& p) {
-  Decoded d;
-  SF_INFO info{};
-  SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
-  if (!f) return d;
-  std::vector<float> block(4096 * static_cast<size_t>(info.channels));
-  for (sf_count_t got; (got = sf_readf_float(f, block.data(), 4096)) > 0;)
-    for (sf_count_t i = 0; i < got; ++i) {
-      float sum = 0;
-      for (int c = 0; c < info.channels; ++c) sum += block[static_cast<size_t>(i * info.channels + c)];
-      d.mono.push_back(sum / static_cast<float>(info.channels));
-    }
-  sf_close(f);
-  d.rate = info.samplerate;
-  return d;
-}
+Decoded decode(const fs::path& p) { return testsupport::decodeSound(p); }
 
 struct Measures {
   double peak = 0;

@@ -31,18 +31,4 @@ void Container::drawSelf(const DrawContext& ctx) const {
   ctx.renderer->popClip();
 }
 
-void Container::setMask(MaskPtr mask) {
-  mask_.mask = std::move(mask);
-  markDisplayDirty();
-}
-
-std::optional<float> Container::getNumber(std::string_view name) const {
-  if (auto v = mask_.get(name)) return v;
-  return Group::getNumber(name);
-}
-
-bool Container::setNumber(std::string_view name, float value) {
-  return mask_.set(name, value) || Group::setNumber(name, value);
-}
-
 }  // namespace engine

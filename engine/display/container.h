@@ -15,15 +15,15 @@
 // its rectangle and composited through the mask.
 #include <algorithm>
 #include <memory>
-#include <optional>
-#include <string_view>
 
 #include "engine/display/group.h"
 #include "engine/display/mask.h"
 
 namespace engine {
 
-class Container : public Group {
+// The mask (setMask, the mask's named numbers) comes from MaskedGroup; Container only changes
+// how the children are drawn.
+class Container : public MaskedGroup {
  public:
   Container(float width, float height);
   static std::shared_ptr<Container> create(float width, float height) {
@@ -39,19 +39,8 @@ class Container : public Group {
   bool containsLocal(Point p) const override { return localRect().contains(p); }
   bool clipsChildren() const override { return true; }
 
-  void setMask(MaskPtr mask);
-  const MaskPtr& mask() const { return mask_.mask; }
-  MaskPlacement& maskPlacement() { return mask_; }
-  // Adds the mask's numbers.
-  std::optional<float> getNumber(std::string_view name) const override;
-  bool setNumber(std::string_view name, float value) override;
-
  protected:
   void drawSelf(const DrawContext& ctx) const override;
-
- private:
-  MaskPlacement mask_;
-  mutable RenderTargetPtr offscreen_;
 };
 
 using ContainerPtr = std::shared_ptr<Container>;

@@ -78,7 +78,6 @@ class MaskedGroup : public Group {
  protected:
   void drawSelf(const DrawContext& ctx) const override;
 
- private:
   MaskPlacement mask_;
   mutable RenderTargetPtr offscreen_;
 };

@@ -43,12 +43,7 @@ fs::path resources() {
     ASSERT_TRUE(fs::is_directory(resources())) << resources() << " is missing: build `content`"; \
   } while (0)
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& file) { return testsupport::readFile(file); }
 
 // Every file of the tree with the given extension (the build's own bookkeeping excluded).
 std::vector<fs::path> treeFiles(const std::string& ext) {

@@ -19,12 +19,15 @@
 #include "Assets/Cars/config.h"
 #include "engine/native/html_text.h"
 #include "globals.h"
+#include "app/fixtures/theme_lists.h"
 #include "support/content_files.h"
 #include "support/headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::kPuzzles;
+using apptest::kSpinPuzzles;
 using nlohmann::json;
 
 fs::path resourceDir() {
@@ -35,12 +38,7 @@ fs::path resourceDir() {
 // The checkout this test was compiled from (CMake hands the compiler absolute source paths).
 fs::path sourceDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& file) { return testsupport::readFile(file); }
 
 json readJson(const fs::path& p) {
   try {
@@ -226,19 +224,6 @@ TEST_F(InterfacePictures, AdditiveParticlesAreLight) {
 
 // --- the theme configuration ---
 
-const std::vector<std::string> kPuzzles = {
-    "tricycle", "doubledecker", "ambulance", "bicycle", "sportscar", "bike", "scooter", "airplane", "car", "rocket",
-    "ufo", "schoolbus", "skateboard", "police", "bus", "truck", "taxi", "train", "helicopter", "ship", "tractor",
-    "boat", "van", "tram", "horsecart", "dumptruck", "excavator", "cementmixer", "towtruck", "jeep", "bulldozer",
-    "crane", "fighter-jet", "fire-engine", "hot-air-balloon", "hovercraft", "jet-ski", "limousine", "parachute",
-    "roller-skates", "satellite", "sledge", "space-shuttle", "submarine", "tank", "yacht", "golfcart", "shoppingcart",
-    "auto-rickshaw", "canoe", "conveyor-belt", "cycle-rickshaw", "elevator", "escalator", "forklift",
-    "formula-one-car", "kayak", "lifeboat", "stroller", "wheelchair"};
-const std::vector<std::string> kSpinPuzzles = {
-    "airplane_v2", "ambulance_v2", "bicycle_v2", "bike_v2", "boat_v2", "car_v2", "doubledecker_v2", "fire-engine_v2",
-    "helicopter_v2", "police_v2", "rocket_v2", "roller-skates_v2", "schoolbus_v2", "scooter_v2", "ship_v2",
-    "shoppingcart_v2", "skateboard_v2", "sportscar_v2", "tractor_v2", "train_v2", "tricycle_v2", "truck_v2",
-    "van_v2"};
 const std::vector<std::string> kTitleKeys = {
     "English", "English(UK)", "Afrikaans", "Arabic", "Bengali", "Chinese", "Danish", "Dutch", "Filipino", "Finnish",
     "French", "German", "Greek", "Hindi", "Indonesian", "Italian", "Japanese", "Korean", "Macedonian", "Malay",

@@ -106,16 +106,15 @@ class GrownUpsTest : public apptest::AppTest {
   }
 
   void picture(const std::string& rel, int w, int h, testsupport::Rgba c) {
-    const auto file = res / rel;
-    std::filesystem::create_directories(file.parent_path());
-    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
-    for (size_t i = 0; i < px.size(); i += 4) {
-      px[i] = static_cast<uint8_t>(c.r);
-      px[i + 1] = static_cast<uint8_t>(c.g);
-      px[i + 2] = static_cast<uint8_t>(c.b);
-      px[i + 3] = 255;
-    }
-    ASSERT_TRUE(engine::writePng(file.string(), px.data(), w, h)) << file;
+    testsupport::writeSolidPng(res / rel, w, h, {c.r, c.g, c.b, 255});
+  }
+
+  // Points the app at the built resource tree instead of the fixture tree (read-only: nothing
+  // is written there), for screenshots of the real content.
+  void useBuiltResources() {
+    const char* built = std::getenv("TG_RESOURCE_DIR");
+    ASSERT_NE(built, nullptr) << "TG_RESOURCE_DIR is not set";
+    res = built;
   }
 
   // Starts the app and replaces the opener's spawning: `opened` lists the addresses, the answer

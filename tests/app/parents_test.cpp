@@ -279,9 +279,7 @@ TEST_F(Parents, WithoutThePrivacyTextTheWebViewStillOpensEmpty) {
 class ParentsScreens : public grownups::GrownUpsTest {};
 
 TEST_F(ParentsScreens, EachTabAndThePrivacyPage) {
-  const char* built = std::getenv("TG_RESOURCE_DIR");
-  ASSERT_NE(built, nullptr) << "TG_RESOURCE_DIR is not set";
-  res = built;  // read-only: nothing is written there
+  useBuiltResources();
   for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     boot(w, h);

@@ -23,28 +23,17 @@ constexpr float W = widgetfixture::kWidth, H = widgetfixture::kHeight;
 // Resting places of a slide W wide.
 constexpr float kCentred = 0, kLeft = -(W + 20), kRight = W + 20;
 
-void writePicture(const std::filesystem::path& file, int w, int h, testsupport::Rgba c) {
-  std::filesystem::create_directories(file.parent_path());
-  std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
-  for (size_t i = 0; i < px.size(); i += 4) {
-    px[i] = static_cast<uint8_t>(c.r);
-    px[i + 1] = static_cast<uint8_t>(c.g);
-    px[i + 2] = static_cast<uint8_t>(c.b);
-    px[i + 3] = static_cast<uint8_t>(c.a);
-  }
-  ASSERT_TRUE(engine::writePng(file.string(), px.data(), w, h)) << file;
-}
 
 class SlideViews : public widgetfixture::WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    writePicture(dir / SlideView::kDotActive, 12, 12, {255, 255, 255, 255});
-    writePicture(dir / SlideView::kDotInactive, 12, 12, {90, 90, 90, 255});
-    writePicture(dir / SlideView::kPrevPicture, 25, 25, {250, 200, 0, 255});
-    writePicture(dir / SlideView::kNextPicture, 25, 25, {250, 120, 0, 255});
+    testsupport::writeSolidPng(dir / SlideView::kDotActive, 12, 12, {255, 255, 255, 255});
+    testsupport::writeSolidPng(dir / SlideView::kDotInactive, 12, 12, {90, 90, 90, 255});
+    testsupport::writeSolidPng(dir / SlideView::kPrevPicture, 25, 25, {250, 200, 0, 255});
+    testsupport::writeSolidPng(dir / SlideView::kNextPicture, 25, 25, {250, 120, 0, 255});
     // A short background: its touch area is 160 high, so the row (80 + 220) stands on screen.
-    writePicture(dir / "bg-short.png", static_cast<int>(W), 160, {20, 40, 80, 255});
+    testsupport::writeSolidPng(dir / "bg-short.png", static_cast<int>(W), 160, {20, 40, 80, 255});
   }
 
   // Pages exactly W wide, each a coloured rectangle.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/sheet/image_sheet.h"
+#include "app/fixtures/theme_lists.h"
 #include "support/content_files.h"
 #include "support/headless.h"
 
@@ -47,20 +48,8 @@ const std::map<int, std::vector<std::string>> kVehiclesByPieces = {
     {10, {"schoolbus_v2"}},
 };
 
-// The ids the menus and the spin wheel offer.
-const std::vector<std::string> kPuzzles = {
-    "tricycle", "doubledecker", "ambulance", "bicycle", "sportscar", "bike", "scooter", "airplane", "car", "rocket",
-    "ufo", "schoolbus", "skateboard", "police", "bus", "truck", "taxi", "train", "helicopter", "ship", "tractor",
-    "boat", "van", "tram", "horsecart", "dumptruck", "excavator", "cementmixer", "towtruck", "jeep", "bulldozer",
-    "crane", "fighter-jet", "fire-engine", "hot-air-balloon", "hovercraft", "jet-ski", "limousine", "parachute",
-    "roller-skates", "satellite", "sledge", "space-shuttle", "submarine", "tank", "yacht", "golfcart", "shoppingcart",
-    "auto-rickshaw", "canoe", "conveyor-belt", "cycle-rickshaw", "elevator", "escalator", "forklift",
-    "formula-one-car", "kayak", "lifeboat", "stroller", "wheelchair"};
-const std::vector<std::string> kSpinPuzzles = {
-    "airplane_v2", "ambulance_v2", "bicycle_v2", "bike_v2", "boat_v2", "car_v2", "doubledecker_v2", "fire-engine_v2",
-    "helicopter_v2", "police_v2", "rocket_v2", "roller-skates_v2", "schoolbus_v2", "scooter_v2", "ship_v2",
-    "shoppingcart_v2", "skateboard_v2", "sportscar_v2", "tractor_v2", "train_v2", "tricycle_v2", "truck_v2",
-    "van_v2"};
+using apptest::kPuzzles;
+using apptest::kSpinPuzzles;
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;

@@ -22,10 +22,7 @@ using namespace engine;
 
 namespace {
 
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string slurp(const fs::path& file) { return testsupport::readFile(file); }
 
 TEST(PreferenceStore, EveryValueKindRoundTripsAndSurvivesARestart) {
   const auto dir = testsupport::freshDir("prefs-roundtrip");

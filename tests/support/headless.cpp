@@ -1,6 +1,9 @@
 #include "support/headless.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "engine/render/renderer.h"
 
@@ -31,6 +34,30 @@ std::filesystem::path freshDir(const std::string& name) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void writeSolidPng(const std::filesystem::path& file, int width, int height, Rgba c) {
+  std::filesystem::create_directories(file.parent_path());
+  std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = static_cast<uint8_t>(c.r);
+    px[i + 1] = static_cast<uint8_t>(c.g);
+    px[i + 2] = static_cast<uint8_t>(c.b);
+    px[i + 3] = static_cast<uint8_t>(c.a);
+  }
+  ASSERT_TRUE(engine::writePng(file.string(), px.data(), width, height)) << file;
 }
 
 void HeadlessTest::start(int width, int height, std::filesystem::path resources) {

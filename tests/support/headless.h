@@ -23,6 +23,14 @@ struct Rgba {
 // The folder screenshots go to (created on first use).
 std::filesystem::path outputDir();
 
+// A whole file's bytes ("" when it cannot be read).
+std::string readFile(const std::filesystem::path& file);
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& dir);
+
+// Writes a PNG of one solid colour (parent folders made), failing the test when it cannot.
+void writeSolidPng(const std::filesystem::path& file, int width, int height, Rgba colour);
+
 // A fresh folder for a test's own files (one per test and name).
 std::filesystem::path freshDir(const std::string& name);
 

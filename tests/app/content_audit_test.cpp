@@ -116,6 +116,15 @@ std::vector<std::string> requiredPaths() {
       "Assets/Interface/GameDialogs.png", "Assets/Interface/GameDialogs.json",
       "Assets/Interface/GameDialogs-hd.png", "Assets/Interface/GameDialogs-hd.json",
       "Assets/Interface/shadow-panel.png", "Assets/Interface/shadow-panel-hd.png",
+      // The picture puzzle: difficulty panel, check boxes, settings button, wood, pointing hand.
+      "Assets/Cars/diff.png",             "Assets/check-off.png",
+      "Assets/check-on.png",              "Assets/settings.png",
+      "Assets/wood-pattern.png",          "Assets/Interface/pointing-tip.png",
+      // The daily spin wheel and the menu's button that opens it.
+      "Scenes/SpinWheel/Images/wheel-rotate.png",   "Scenes/SpinWheel/Images/btn-spin.png",
+      "Scenes/SpinWheel/Images/onbtn-spin-play.png", "Scenes/SpinWheel/Images/onbtn-no-spin.png",
+      "Scenes/SpinWheel/Images/bottom-spin.png",    "Scenes/SpinWheel/Images/indicator-spin.png",
+      "Scenes/SpinWheel/Images/btn-home-spin.png",
       kMusic,
       "fonts/Roboto-Bold.ttf",            "fonts/DoctorSoosBold.ttf",
       "fonts/aliases.json",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Classes/Puzzle/puzzle_list.h"
 #include "engine/core/runtime.h"
 #include "engine/files/json_text.h"
 #include "engine/files/xml.h"
@@ -61,21 +62,11 @@ bool can_do_spin() {
   return saved->get<double>() + 43200 < static_cast<double>(nowSeconds());
 }
 
-namespace {
-size_t wonSpinPuzzles() {
-  const auto won = pref("spin_puzzles");
-  return won && won->is_array() ? won->size() : 0;
-}
-size_t themeSpinPuzzles() {
-  const auto it = G().themeConf.find("spin_puzzles");
-  return it != G().themeConf.end() && it->is_array() ? it->size() : 0;
-}
-}  // namespace
-
-bool can_show_spin() { return wonSpinPuzzles() < themeSpinPuzzles(); }
+bool can_show_spin() { return spin_puzzles_left() > 0; }
 
 int spin_puzzles_left() {
-  return static_cast<int>(themeSpinPuzzles()) - static_cast<int>(wonSpinPuzzles());
+  return static_cast<int>(Classes::Puzzle::themeSpinPuzzles().size()) -
+         static_cast<int>(Classes::Puzzle::wonSpinPuzzles().size());
 }
 
 std::optional<std::vector<std::string>> get_random_cheer() {

@@ -119,7 +119,8 @@ const engine::Record* requireData(const std::string& moduleName);
 bool can_show_house_ad();
 // True when no spin_time is saved or more than 12 hours (43200 s) have passed since it.
 bool can_do_spin();
-// True while fewer spin puzzles are won (preference spin_puzzles) than themeConf.spin_puzzles holds.
+// True while fewer spin puzzles are won (the listed ids of the preference spin_puzzles) than
+// themeConf.spin_puzzles holds.
 bool can_show_spin();
 // themeConf.spin_puzzles count minus the won ones.
 int spin_puzzles_left();

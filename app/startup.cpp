@@ -3,6 +3,10 @@
 #include "Assets/Cars/config.h"
 #include "Classes/Util/Director.h"
 #include "Scenes/landing.h"
+#include "Scenes/Puzzle/main-menu.h"
+#include "Scenes/Puzzle/scene-puzzle-pieces.h"
+#include "Scenes/Puzzle/scene-settings.h"
+#include "Scenes/SpinWheel/daily_spin.h"
 #include "Scenes/placeholder_game.h"
 #include "Scenes/scene-languages.h"
 #include "Scenes/scene-more-apps.h"
@@ -117,6 +121,10 @@ void registerScenes() {
   Scenes::scene_parents::registerScene();
   Scenes::scene_privacy::registerScene();
   Scenes::scene_more_apps::registerScene();
+  Scenes::Puzzle::main_menu::registerScene();
+  Scenes::Puzzle::scene_puzzle_pieces::registerScene();
+  Scenes::Puzzle::scene_settings::registerScene();
+  Scenes::SpinWheel::daily_spin::registerScene();
   // Stand-ins for the games not built yet; a game registered above keeps its own scene.
   Scenes::placeholder_game::registerScenes();
 }

@@ -42,7 +42,9 @@ class Home : public hometest::HomeTest {
   }
   // Back to the home scene with the back key (a racing stand-in pauses on the first press).
   void backHome() {
-    const bool racing = current<PlaceholderScene>().game().kind == Scenes::placeholder_game::Kind::Racing;
+    // The picture puzzle's menu is a real scene; the other cards still open stand-ins.
+    const auto placeholder = std::dynamic_pointer_cast<PlaceholderScene>(scenes().currentScene());
+    const bool racing = placeholder && placeholder->game().kind == Scenes::placeholder_game::Kind::Racing;
     backKey();
     if (racing) {
       rt->advance(600);  // past the 500 ms in which further keys are swallowed

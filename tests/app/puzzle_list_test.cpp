@@ -33,6 +33,9 @@ TEST_F(PuzzleList, SavedIdsTheThemeDoesNotNameAreSkipped) {
   savePref("spin_puzzles",
            engine::Record::array({"car_v2", "../../etc", "tricycle", "car_v2", 7, "unknown_v2", "airplane_v2"}));
   EXPECT_EQ(Classes::Puzzle::wonSpinPuzzles(), (Strings{"car_v2", "airplane_v2"}));
+  EXPECT_FALSE(can_show_spin()) << "both theme spin vehicles are won";
+  savePref("spin_puzzles", engine::Record::array({"x_v2", "y_v2", "car_v2", "car_v2"}));
+  EXPECT_EQ(spin_puzzles_left(), 1) << "unknown and repeated ids win nothing";
   savePref("spin_puzzles", "car_v2");
   EXPECT_TRUE(Classes::Puzzle::wonSpinPuzzles().empty()) << "not a list";
   EXPECT_TRUE(Classes::Puzzle::isListedPuzzle("car_v2"));

@@ -299,7 +299,7 @@ TEST_F(VehicleContent, StartPointsMeetTheirStatisticsOverAllLayouts) {
 }
 
 TEST_F(VehicleContent, TheSilhouetteIsTheWholePictureFilledFlat) {
-  // Where the picture is drawn the silhouette is, in one flat grey.
+  // Where the picture is drawn the silhouette is, in one flat brown.
   for (const auto& [id, l] : layouts()) {
     if (l[0].r != l[1].r) continue;  // the anomalies are drawn a unit apart
     const Pixels pic = decode(puzzlesDir() / id / "Solution.png");
@@ -313,10 +313,10 @@ TEST_F(VehicleContent, TheSilhouetteIsTheWholePictureFilledFlat) {
         mismatched += std::abs(a[3] - b[3]) > 8 ? 1 : 0;
         if (b[3] < 250) continue;
         ++opaque;
-        coloured += b[0] != b[1] || b[1] != b[2] || std::abs(b[0] - 128) > 2 ? 1 : 0;
+        coloured += std::abs(b[0] - 150) > 2 || std::abs(b[1] - 105) > 2 || std::abs(b[2] - 60) > 2 ? 1 : 0;
       }
     EXPECT_EQ(mismatched, 0) << id << ": silhouette and picture cover different pixels";
-    EXPECT_EQ(coloured, 0) << id << ": the silhouette is not flat grey";
+    EXPECT_EQ(coloured, 0) << id << ": the silhouette is not flat brown";
     EXPECT_GT(opaque, pic.w * pic.h / 20) << id << ": the picture is nearly empty";
   }
 }

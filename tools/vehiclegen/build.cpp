@@ -21,7 +21,7 @@ namespace vehiclegen {
 namespace {
 
 // Bump when what the tool makes of the same inputs changes.
-constexpr const char* kToolVersion = "vehiclegen-2";
+constexpr const char* kToolVersion = "vehiclegen-3";
 
 std::string vehicleHash(const VehicleSpec& s) {
   Hasher h;

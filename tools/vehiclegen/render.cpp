@@ -14,7 +14,7 @@ void fail(const std::string& what, GError* error) {
   throw BuildError(m);
 }
 
-// Every pixel keeps its coverage and takes the flat grey (premultiplied).
+// Every pixel keeps its coverage and takes the flat silhouette colour (premultiplied).
 void flatten(cairo_surface_t* s) {
   cairo_surface_flush(s);
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
@@ -24,8 +24,9 @@ void flatten(cairo_surface_t* s) {
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
     for (int x = 0; x < w; ++x) {
       const uint32_t a = row[x] >> 24;
-      const auto g = static_cast<uint32_t>(std::lround(kSilhouetteGrey * a));
-      row[x] = (a << 24) | (g << 16) | (g << 8) | g;
+      const auto premultiplied = [a](unsigned c) { return static_cast<uint32_t>((c * a + 127) / 255); };
+      row[x] = (a << 24) | (premultiplied(kSilhouetteRed) << 16) | (premultiplied(kSilhouetteGreen) << 8) |
+               premultiplied(kSilhouetteBlue);
     }
   }
   cairo_surface_mark_dirty(s);

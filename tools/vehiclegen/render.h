@@ -11,10 +11,10 @@
 
 namespace vehiclegen {
 
-// The silhouette's flat colour: a neutral mid grey. The easy board multiplies it with its brown
-// tints and adds a blurred light-brown copy, which gives a soft brown-grey shadow; the hard board
-// tints it black.
-constexpr double kSilhouetteGrey = 128.0 / 255.0;
+// The silhouette's flat colour: a warm mid brown. The easy board multiplies it with its brown
+// tints and the backdrop and adds a blurred light-brown copy, which keeps the shadow brown over a
+// blue sky (a neutral grey came out blue-grey there); the hard board tints it black.
+constexpr unsigned kSilhouetteRed = 150, kSilhouetteGreen = 105, kSilhouetteBlue = 60;
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }

@@ -1,0 +1,231 @@
+#include "Scenes/Puzzle/main-menu.h"
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "Assets/sheet_descriptor.h"
+#include "Classes/BackButton.h"
+#include "Classes/Background.h"
+#include "Classes/MoreAppsButton.h"
+#include "Classes/Puzzle/puzzle_list.h"
+#include "Classes/Util/Director.h"
+#include "common/comp_ads.h"
+#include "common/comp_backbutton.h"
+#include "common/comp_links.h"
+#include "common/comp_tint_button.h"
+#include "engine/core/runtime.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/sheet/sheet_image.h"
+#include "globals.h"
+
+namespace Scenes::Puzzle::main_menu {
+
+namespace {
+
+std::string textOf(const engine::Record& r, const char* key) {
+  const auto it = r.find(key);
+  return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// bobject_index when it is a whole number (in a sane range); nothing otherwise.
+std::optional<int> wholePosition(const engine::Record& params) {
+  if (!params.is_object()) return std::nullopt;
+  const auto it = params.find("bobject_index");
+  if (it == params.end() || !it->is_number()) return std::nullopt;
+  const double v = it->get<double>();
+  if (!std::isfinite(v) || v != std::floor(v) || std::abs(v) > 1e9) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+// A picture button that acts when a touch ends on it, whatever the finger did before; it takes
+// every touch that reaches it.
+engine::DisplayObjectPtr pictureButton(const std::string& file, float w, float h, std::function<void()> act) {
+  auto button = common::comp_tint_button::picture(file, w, h);
+  button->addTouchListener([act = std::move(act)](const engine::TouchEvent& e) {
+    if (e.phase == "ended") act();
+    return true;
+  });
+  return button;
+}
+
+void slideDownTo(const std::string& scene, engine::Record params = engine::Record::object()) {
+  if (auto& director = G().Director) director->animateBottomTo(scene, std::move(params));
+}
+
+}  // namespace
+
+TilePlace tilePlace(int position) {
+  const int i = position - 1;
+  const int column = i % kColumns, row = (i / kColumns) % kRows;
+  const float pitch = kTileSize + kTileGap;
+  return {i / kTilesPerPage + 1, static_cast<float>(column) * pitch + kTileSize / 2, static_cast<float>(row) * pitch};
+}
+
+engine::GroupPtr MainMenuScene::makeTile(const engine::ImageSheetPtr& sheet, const std::string& id, int position) {
+  auto tile = engine::Group::create();
+  auto square = tile->insert(engine::Rect::create(kTileSize, kTileSize));
+  square->setAnchor(0.5f, 0.5f);
+  square->setVisible(false);
+  if (auto thumb = engine::SheetImage::create(sheet, id)) {
+    thumb->setAnchor(0.5f, 1);
+    thumb->setScale(kThumbScale, kThumbScale);
+    thumb->setPosition(0, kTileSize / 2);
+    tile->insert(thumb);
+  }
+  tile->setName(id);
+  tile->data()["name"] = id;
+  tile->data()["index"] = position;
+
+  tileTaps_.push_back(Classes::addTileTap(
+      tile, kTapLimit,
+      [id, position] {
+        Classes::playSoundKey("button");
+        common::logSelectContent("puzzle_selection", id);
+        slideDownTo(kPlayScene, {{"selected_object", id}, {"selected_object_index", position}});
+      },
+      kTapLimit));
+  return tile;
+}
+
+engine::GroupPtr MainMenuScene::makeAdPage(const engine::Record& banner) {
+  auto& content = engine::Runtime::current()->content();
+  const float W = content.visibleWidth(), H = content.visibleHeight();
+  auto page = engine::Group::create();
+  page->data()["ad_page"] = true;
+
+  auto area = page->insert(engine::Rect::create(W, H * 0.7f));
+  area->setAnchor(0, 0);
+  area->setPosition(0, -50);
+  area->setVisible(false);
+
+  adApk_ = textOf(banner, "apk");
+  adBanner_ = page->insert(common::comp_tint_button::picture(textOf(banner, "image"), kBannerW, kBannerH));
+  adBanner_->setPosition((W - kBannerW) / 2, -50 + (H * 0.7f - kBannerH) / 2);
+  const std::string apk = adApk_;
+  Classes::addTileTap(
+      adBanner_, kTapLimit, [apk] { common::comp_links::openUrl(common::comp_links::storePage(apk)); }, kTapLimit);
+  return page;
+}
+
+void MainMenuScene::makeButtons() {
+  auto& content = engine::Runtime::current()->content();
+  const float W = content.visibleWidth(), H = content.visibleHeight();
+  const std::string home = G().Director ? G().Director->home : "Scenes.landing";
+
+  home_ = Classes::BackButton::construct(view(), home, {{"name", "button-home"}});
+  moreApps_ = Classes::MoreAppsButton::construct(view(), kMoreAppsScene);
+
+  settings_ = view()->insert(pictureButton(kSettingsPicture, kSettingsSize, kSettingsSize,
+                                           [] { slideDownTo(kSettingsScene); }));
+  settings_->setPosition(kSettingsX, H - kSettingsBottom - kSettingsSize);
+
+  if (!can_show_spin()) return;
+  spin_ = view()->insert(pictureButton(kSpinPicture, kSpinW, kSpinH, [] {
+    Classes::playSoundKey("button");
+    slideDownTo(kSpinScene);
+  }));
+  spin_->setPosition(W - kSpinRight - kSpinW, H - kSpinBottom - kSpinH);
+  if (!can_do_spin())
+    if (auto picture = std::dynamic_pointer_cast<engine::Image>(spin_))
+      picture->setFillEffect(engine::FillEffect::desaturate(kSpinDimming));
+}
+
+void MainMenuScene::create(const engine::Record& params) {
+  auto* rt = engine::Runtime::current();
+  backdrop_ = view()->insert(Classes::Background::construct());
+
+  {
+    // The thumbnail sheet is only held while the tiles are made; the tiles keep it alive.
+    const auto sheet = Assets::loadSheet("Assets." + G().current_teheme + ".Puzzles.MainMenu.mainmenu");
+    const auto list = Classes::Puzzle::puzzle_list();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const int position = static_cast<int>(i) + 1;
+      const TilePlace place = tilePlace(position);
+      if (static_cast<int>(pages_.size()) < place.page) pages_.push_back(engine::Group::create());
+      auto tile = pages_.back()->insert(makeTile(sheet, list[i], position));
+      tile->setPosition(place.x, place.y);
+      tiles_.push_back(tile);
+    }
+  }
+
+  const auto& banners = G().app_banners;
+  engine::Record banner = engine::Record::object();
+  if (banners.is_array() && !banners.empty())
+    banner = banners.at(static_cast<size_t>(rt->random().range(0, static_cast<int>(banners.size()) - 1)));
+  if (can_show_house_ad() && banner.is_object()) {
+    adPage_ = makeAdPage(banner);
+    pages_.push_back(adPage_);
+  }
+
+  std::vector<engine::DisplayObjectPtr> images(pages_.begin(), pages_.end());
+  slider_ = Classes::Slider::construct(Classes::SliderOptions{.images = images,
+                                                              .pagination_padding = 10,
+                                                              .pagination_top_padding = 30,
+                                                              .sensitivity = 40,
+                                                              .slideTime = 500,
+                                                              .slideTopPadding = 40});
+  if (slider_) {
+    view()->insert(slider_);
+    slider_->setPosition(0, 0);
+    std::weak_ptr<engine::Scene> weak = weak_from_this();
+    slider_->addEventListener("onSlideJump", [weak](const engine::Record& e) {
+      auto self = std::static_pointer_cast<MainMenuScene>(weak.lock());
+      if (self && e.contains("index") && e["index"].is_number_integer()) self->onSlideJump(e["index"].get<int>());
+      return false;
+    });
+    if (const auto position = wholePosition(params))
+      slider_->jumpToSlide(Classes::Puzzle::pageOfPosition(*position), 0);
+  }
+
+  makeButtons();
+}
+
+void MainMenuScene::onSlideJump(int page) {
+  const bool onAdPage = page >= 1 && page <= static_cast<int>(pages_.size()) &&
+                        pages_[static_cast<size_t>(page - 1)]->data().value("ad_page", false);
+  adsHidden_ = onAdPage;
+  auto& ads = G().ads;
+  if (!ads) return;
+  if (onAdPage) ads->hideAd();
+  else ads->showAds();
+}
+
+void MainMenuScene::show(engine::ScenePhase phase, const engine::Record&) {
+  if (phase != engine::ScenePhase::Did) return;
+  manager().removeHidden();
+  if (auto& bb = G().backbutton) {
+    bb->reset();
+    bb->push([] {
+      if (auto& director = G().Director) director->animateBottomTo(director->home);
+    });
+  }
+}
+
+void MainMenuScene::hide(engine::ScenePhase phase) {
+  if (phase != engine::ScenePhase::Will) return;
+  for (size_t i = 0; i < tiles_.size() && i < tileTaps_.size(); ++i) tiles_[i]->removeTouchListener(tileTaps_[i]);
+  tileTaps_.clear();
+  if (slider_) slider_->clean();
+  if (auto& ads = G().ads) {
+    ads->hidePanel();
+    ads->loadPanel();
+  }
+}
+
+void MainMenuScene::destroy() {
+  for (const auto& tile : tiles_) tile->removeSelf();
+  tiles_.clear();
+  tileTaps_.clear();
+  pages_.clear();
+  adPage_.reset();
+  backdrop_.reset();
+}
+
+void registerScene() {
+  engine::Runtime::current()->service<engine::SceneManager>().registerScene<MainMenuScene>(kName);
+}
+
+}  // namespace Scenes::Puzzle::main_menu

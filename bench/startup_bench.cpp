@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "Classes/Util/Director.h"
+#include "Scenes/Puzzle/main-menu.h"
+#include "Scenes/Puzzle/scene-puzzle-pieces.h"
 #include "engine/core/runtime.h"
 #include "engine/files/file_areas.h"
 #include "engine/input/input.h"
@@ -71,6 +73,44 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+engine::Point centreOf(const engine::DisplayObjectPtr& object) {
+  const auto b = object->contentBounds();
+  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+}
+
+void BM_TileTapToFirstBoardFrame(benchmark::State& state) {
+  Folders folders;
+  auto rt = startApp(folders);
+  auto& scenes = rt->service<engine::SceneManager>();
+  auto& input = rt->service<engine::Input>();
+  const std::string menu = Scenes::Puzzle::main_menu::kName, play = Scenes::Puzzle::scene_puzzle_pieces::kName;
+  size_t tile = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Back to the menu once the play scene has come in (and freed the menu), as a child would.
+    rt->advance(600);
+    G().Director->animateBottomTo(menu);
+    rt->advance(600);
+    auto scene = std::dynamic_pointer_cast<Scenes::Puzzle::main_menu::MainMenuScene>(scenes.currentScene());
+    if (!scene || scene->tiles().empty()) {
+      state.SkipWithError("the puzzle menu did not open");
+      break;
+    }
+    // A different vehicle each time (the first page's ten), so no picture is still cached.
+    const auto thumbnail = scene->tiles()[tile++ % 10]->children().back();
+    const auto at = centreOf(thumbnail);
+    state.ResumeTiming();
+    input.tap(at.x, at.y);
+    for (int frames = 0; scenes.currentSceneName() != play && frames < 10; ++frames) rt->step();
+    if (scenes.currentSceneName() != play) {
+      state.SkipWithError(("the tap opened no puzzle: " + scenes.currentSceneName()).c_str());
+      break;
+    }
+  }
+  stop(rt);
+}
+BENCHMARK(BM_TileTapToFirstBoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

@@ -130,10 +130,12 @@ TEST_F(PuzzleWalk, AChildSolvesAnEasyAndAHardPuzzleAndMovesOn) {
   EXPECT_EQ(praise[1], "aplauz-2sec") << "applause after the cheer";
   EXPECT_FALSE(scenes().stageLayer()->children().empty()) << "balloons from 1400 ms";
   shot("walk-celebration");
-  rt->advance(3200);  // past 6000 ms: the spoken name and the caption
+  rt->advance(3700);  // past 6500 ms: the spoken name and the caption
   EXPECT_TRUE(board().caption());
+  const auto named = heard(common::comp_sound_control::kSequenceChannel);
+  EXPECT_NE(std::find(named.begin(), named.end(), apptest::kPuzzles[10]), named.end()) << "the vehicle's name";
   EXPECT_FALSE(play().nextButton()) << "input is blocked until 8000 ms";
-  rt->advance(2200);
+  rt->advance(1700);
   ASSERT_TRUE(play().nextButton());
   EXPECT_FALSE(G().backbutton->isLocked());
   shot("walk-finished");

@@ -46,6 +46,13 @@ class PuzzleWalk : public puzzletest::PuzzleTest {
     ASSERT_EQ(scene(), kName);
   }
 
+  void openWheelFromMenu() {
+    ASSERT_TRUE(menu().spinButton());
+    tap(menu().spinButton());
+    settle();
+    ASSERT_EQ(scene(), Scenes::SpinWheel::daily_spin::kName);
+  }
+
   // A tile takes taps on its thumbnail (its square only sizes it).
   void tapTile(size_t i) { tap(menu().tiles()[i]->children().back()); }
 
@@ -187,10 +194,7 @@ TEST_F(PuzzleWalk, AChildSolvesAnEasyAndAHardPuzzleAndMovesOn) {
 TEST_F(PuzzleWalk, TheSpinWheelWinsOnePuzzleEveryTwelveHours) {
   startApp();
   openMenuFromHome();
-  ASSERT_TRUE(menu().spinButton());
-  tap(menu().spinButton());
-  settle();
-  ASSERT_EQ(scene(), Scenes::SpinWheel::daily_spin::kName);
+  openWheelFromMenu();
   rt->advance(300);
   shot("walk-spin-wheel");
   const int64_t turnedAt = clock;
@@ -217,10 +221,7 @@ TEST_F(PuzzleWalk, TheSpinWheelWinsOnePuzzleEveryTwelveHours) {
     clock = turnedAt + after;
     startApp();
     openMenuFromHome();
-    ASSERT_TRUE(menu().spinButton());
-    tap(menu().spinButton());
-    settle();
-    ASSERT_EQ(scene(), Scenes::SpinWheel::daily_spin::kName);
+    openWheelFromMenu();
     EXPECT_EQ(current<Wheel>().state() == Wheel::State::Ready, turns);
     tap(current<Wheel>().hub());
     rt->advance(600);

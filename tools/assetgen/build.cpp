@@ -12,7 +12,7 @@
 #include "contact_sheet.h"
 #include "manifest.h"
 #include "recipes.h"
-#include "thread_pool.h"
+#include "common/thread_pool.h"
 
 namespace assetgen {
 namespace {

@@ -14,7 +14,7 @@
 #include "placer.h"
 #include "rules.h"
 #include "standin.h"
-#include "thread_pool.h"
+#include "common/thread_pool.h"
 #include "vehicle.h"
 
 namespace vehiclegen {

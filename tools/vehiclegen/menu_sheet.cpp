@@ -7,7 +7,7 @@
 #include "render.h"
 #include "sheet.h"
 #include "standin.h"
-#include "thread_pool.h"
+#include "common/thread_pool.h"
 
 namespace vehiclegen {
 

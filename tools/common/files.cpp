@@ -1,12 +1,13 @@
-#include "fs_util.h"
+#include "common/files.h"
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
-namespace assetgen {
+namespace contenttools {
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -19,7 +20,6 @@ std::string readFile(const fs::path& path) {
 fs::path tempBeside(const fs::path& path) {
   static std::atomic<unsigned> counter{0};
   fs::create_directories(path.parent_path());
-  // Keep the extension last: libsndfile and friends pick formats from it.
   return path.parent_path() / (".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
                                path.filename().string());
 }
@@ -52,20 +52,12 @@ Hasher& Hasher::add(std::string_view bytes) {
     h_ ^= c;
     h_ *= 1099511628211ull;
   }
-  // Length-terminate so that ("ab","c") and ("a","bc") differ.
-  return add(static_cast<uint64_t>(bytes.size()));
-}
-
-Hasher& Hasher::add(uint64_t v) {
-  for (int i = 0; i < 8; ++i) {
-    h_ ^= (v >> (8 * i)) & 0xff;
-    h_ *= 1099511628211ull;
-  }
+  h_ ^= 0xff;
+  h_ *= 1099511628211ull;
   return *this;
 }
 
 Hasher& Hasher::addFile(const fs::path& path) {
-  // The file's name, not its full path: moving the checkout must not rebuild the tree.
   add(path.filename().string());
   std::ifstream in(path, std::ios::binary);
   if (!in) return add(std::string_view("<missing>"));
@@ -80,4 +72,4 @@ std::string Hasher::hex() const {
   return buf;
 }
 
-}  // namespace assetgen
+}  // namespace contenttools

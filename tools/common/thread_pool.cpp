@@ -1,11 +1,11 @@
-#include "thread_pool.h"
+#include "common/thread_pool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
-namespace assetgen {
+namespace contenttools {
 
 void runParallel(size_t count, unsigned threads, const std::function<void(size_t)>& task) {
   std::atomic<size_t> next{0};
@@ -19,4 +19,4 @@ void runParallel(size_t count, unsigned threads, const std::function<void(size_t
   for (auto& t : pool) t.join();
 }
 
-}  // namespace assetgen
+}  // namespace contenttools

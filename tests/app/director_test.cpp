@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fixtures/app_fixture.h"
+#include "app/fixtures/home_fixture.h"
 #include "common/comp_ads.h"
 #include "common/comp_backbutton.h"
 #include "engine/input/input.h"
@@ -18,38 +18,23 @@
 
 namespace {
 
-struct Entered {
-  std::string scene;
-  engine::Record params;
-};
-std::vector<Entered> entered;
-
-// A game scene that records what it was entered with, and empties the back-key stack as the
-// app's games do.
-class RecordingScene : public engine::Scene {
-  void show(engine::ScenePhase phase, const engine::Record& params) override {
-    if (phase != engine::ScenePhase::Did) return;
-    entered.push_back({sceneName(), params});
-    G().backbutton->reset();
-  }
-};
-
 class Route : public apptest::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    entered.clear();
     writeShell();
     startApp();
     auto& sm = scenes();
-    sm.registerScene<RecordingScene>("Scenes.Games.scene-game-sound");
-    sm.registerScene<RecordingScene>("Scenes.Memory.memory");
+    hometest::RecordingScene::registerAs(sm, {"Scenes.Games.scene-game-sound", "Scenes.Memory.memory"}, enteredLog);
     director().animateBottomTo("Scenes.Games.scene-game-sound");
     rt->advance(600);
     ASSERT_EQ(sm.currentSceneName(), "Scenes.Games.scene-game-sound");
     entered.clear();
   }
   engine::SceneManager& scenes() { return rt->service<engine::SceneManager>(); }
+  // The game scenes are stand-ins that note what they were entered with.
+  hometest::EnteredLog enteredLog = std::make_shared<std::vector<hometest::Entered>>();
+  std::vector<hometest::Entered>& entered = *enteredLog;
   Classes::Util::Director& director() { return *G().Director; }
   engine::Ads& standIn() { return rt->service<engine::Ads>(); }
   void press() {

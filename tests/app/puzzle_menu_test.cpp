@@ -25,25 +25,12 @@ namespace {
 using Scenes::Puzzle::main_menu::MainMenuScene;
 namespace menu = Scenes::Puzzle::main_menu;
 
-// Stands in for a scene another module builds and keeps the parameters it was opened with.
-class Recorder : public engine::Scene {
- public:
-  explicit Recorder(std::shared_ptr<engine::Record> out) : out_(std::move(out)) {}
-
- protected:
-  void create(const engine::Record& params) override { *out_ = params; }
-
- private:
-  std::shared_ptr<engine::Record> out_;
-};
-
 class PuzzleMenu : public puzzletest::PuzzleTest {
  protected:
   // The app, with the play scene and the spin wheel replaced by recorders.
   void startMenuApp() {
     startApp();
-    for (const char* name : {menu::kPlayScene, menu::kSpinScene})
-      scenes().registerScene(name, [this] { return std::make_shared<Recorder>(opened); });
+    hometest::RecordingScene::registerAs(scenes(), {menu::kPlayScene, menu::kSpinScene}, entered);
     rt->service<engine::UrlOpener>().setSpawner([this](const std::vector<std::string>& argv) {
       links.push_back(argv.back());
       return true;
@@ -69,7 +56,8 @@ class PuzzleMenu : public puzzletest::PuzzleTest {
   }
   void houseAdsDue() { clock += 172801; }
 
-  std::shared_ptr<engine::Record> opened = std::make_shared<engine::Record>();
+  // What the stand-ins of the play scene and the spin wheel were entered with.
+  hometest::EnteredLog entered = std::make_shared<std::vector<hometest::Entered>>();
   std::vector<std::string> links;
 };
 
@@ -224,8 +212,10 @@ TEST_F(PuzzleMenu, ASelectionSoundsLogsAndOpensThePlaySceneOnThatPuzzle) {
   EXPECT_EQ(analytics().back(), "puzzle_selection " + id);
   settle();
   ASSERT_EQ(scene(), menu::kPlayScene);
-  EXPECT_EQ((*opened)["selected_object"], id);
-  EXPECT_EQ((*opened)["selected_object_index"], 12);
+  ASSERT_FALSE(entered->empty());
+  const engine::Record& opened = entered->back().params;
+  EXPECT_EQ(opened["selected_object"], id);
+  EXPECT_EQ(opened["selected_object_index"], 12);
   EXPECT_EQ(G().Director->previousScene, menu::kName);
 }
 

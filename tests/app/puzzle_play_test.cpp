@@ -29,32 +29,11 @@ using Scenes::Puzzle::scene_puzzle_pieces::kName;
 using PlayScene = Scenes::Puzzle::scene_puzzle_pieces::PuzzlePiecesScene;
 constexpr int kSequence = common::comp_sound_control::kSequenceChannel;
 
-struct Entered {
-  std::string scene;
-  engine::Record params;
-};
-std::vector<Entered> menuVisits;
-
-// Stands in for the puzzle menu: frees the other scenes, as the menu does, and records what it
-// was entered with.
-class MenuStandIn : public engine::Scene {
-  void show(engine::ScenePhase phase, const engine::Record& params) override {
-    if (phase != engine::ScenePhase::Did) return;
-    manager().removeHidden();
-    menuVisits.push_back({sceneName(), params});
-  }
-};
-
 class PuzzlePlay : public puzzletest::PuzzleTest {
  protected:
-  void SetUp() override {
-    PuzzleTest::SetUp();
-    menuVisits.clear();
-  }
-
   void start() {
     startApp();
-    scenes().registerScene<MenuStandIn>(kMenu);
+    hometest::RecordingScene::registerAs(scenes(), {kMenu}, menuLog);
   }
   // Opens the play scene from the menu (built anew each time).
   void enter(engine::Record params) {
@@ -68,6 +47,9 @@ class PuzzlePlay : public puzzletest::PuzzleTest {
     ASSERT_EQ(scene(), kName);
   }
   void enter(const std::string& id, int index) { enter({{"selected_object", id}, {"selected_object_index", index}}); }
+  // The puzzle menu is a stand-in that notes what it was entered with.
+  hometest::EnteredLog menuLog = std::make_shared<std::vector<hometest::Entered>>();
+  std::vector<hometest::Entered>& menuVisits = *menuLog;
   PlayScene& play() { return current<PlayScene>(); }
   const Classes::Puzzle::PuzzleBoardPtr& board() { return play().board(); }
 

@@ -22,27 +22,6 @@ namespace spin = Scenes::SpinWheel::daily_spin;
 using Strings = std::vector<std::string>;
 using State = spin::DailySpinScene::State;
 
-// Stands in for the scenes the wheel hands over to: records the parameters it was opened with
-// and frees the other scenes on entering, as every real scene does.
-struct Opened {
-  std::string scene;
-  engine::Record params;
-};
-
-class RecordingScene : public engine::Scene {
- public:
-  explicit RecordingScene(std::shared_ptr<std::vector<Opened>> log) : log_(std::move(log)) {}
-
- protected:
-  void create(const engine::Record& params) override { log_->push_back({sceneName(), params}); }
-  void show(engine::ScenePhase phase, const engine::Record&) override {
-    if (phase == engine::ScenePhase::Did) manager().removeHidden();
-  }
-
- private:
-  std::shared_ptr<std::vector<Opened>> log_;
-};
-
 // The seed whose first draw of 1..8 is k, so the turn is driven through the runtime's source.
 uint64_t seedForK(int k) {
   for (uint64_t s = 1;; ++s)
@@ -54,8 +33,7 @@ class SpinWheel : public puzzletest::PuzzleTest {
   // Starts (or restarts) the app with the puzzle menu and the play scene replaced by recorders.
   void launch() {
     startApp();
-    for (const char* name : {spin::kPlayScene, spin::kMenuScene})
-      scenes().registerScene(name, [log = opened] { return std::make_shared<RecordingScene>(log); });
+    hometest::RecordingScene::registerAs(scenes(), {spin::kPlayScene, spin::kMenuScene}, opened);
   }
 
   // Opens the wheel from the home screen; the handler on the back-key stack stands for the menu's.
@@ -78,7 +56,7 @@ class SpinWheel : public puzzletest::PuzzleTest {
   bool blocked() { return !Classes::Util::Overlay::global_overlays().empty(); }
   bool backLocked() { return G().backbutton->isLocked(); }
 
-  std::shared_ptr<std::vector<Opened>> opened = std::make_shared<std::vector<Opened>>();
+  hometest::EnteredLog opened = std::make_shared<std::vector<hometest::Entered>>();
   int menuBackKeys = 0;
 };
 

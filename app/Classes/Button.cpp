@@ -113,7 +113,7 @@ void Button::release(bool withSound) {
   watch_.stop();
   pressedTouch_.reset();
   showIdle();
-  if (withSound) playSoundKey("button");
+  if (withSound) common::playSoundKey("button");
 }
 
 void Button::disable() {
@@ -167,10 +167,6 @@ engine::GroupPtr Button::constructWithLabel(const std::string& file_on, float w,
   text->setPosition(w * 0.5f, (h + text->height()) * 0.5f);
   group->insert(text);
   return group;
-}
-
-void playSoundKey(const std::string& key) {
-  if (const auto& sounds = G().sound_controls) sounds->play_effect(key);
 }
 
 }  // namespace Classes

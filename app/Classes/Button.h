@@ -113,7 +113,4 @@ class Button : public engine::Group {
 
 using ButtonPtr = std::shared_ptr<Button>;
 
-// Plays a sound key through the app's sound service (nothing when there is none).
-void playSoundKey(const std::string& key);
-
 }  // namespace Classes

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "common/comp_sound-control.h"
 
 namespace Classes {
 namespace {
@@ -120,7 +121,7 @@ std::shared_ptr<SliderDot> Slider::makeDot(int number) {
       const double t = std::min(std::abs(self->current_ - number) * slideTime * 0.5, slideTime);
       self->jumpToSlide(number, t);
       self->pages_[static_cast<size_t>(number - 1)].dot->activate();
-      playSoundKey("swipe");
+      common::playSoundKey("swipe");
     } else if (ends(e)) {
       mark.set = false;
     }
@@ -210,13 +211,13 @@ void Slider::moveContent(Page& page, float x, float y, float scale, double timeM
 void Slider::nextSlide() {
   current_ = std::min(current_ + 1, pageCount());
   jumpToSlide(current_);
-  playSoundKey("swipe");
+  common::playSoundKey("swipe");
 }
 
 void Slider::prevSlide() {
   current_ = std::max(current_ - 1, 1);
   jumpToSlide(current_);
-  playSoundKey("swipe");
+  common::playSoundKey("swipe");
 }
 
 // --- dragging ---
@@ -258,10 +259,10 @@ void Slider::endDrag(float x, bool cancelled) {
   const float d = x - dragStart_;
   if (d < -options_.sensitivity) {
     nextSlide();
-    playSoundKey("swipe");
+    common::playSoundKey("swipe");
   } else if (d > options_.sensitivity) {
     prevSlide();
-    playSoundKey("swipe");
+    common::playSoundKey("swipe");
   } else {
     jumpToSlide(current_);
   }

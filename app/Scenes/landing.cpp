@@ -15,6 +15,7 @@
 #include "engine/display/shapes.h"
 #include "engine/scene/scene_manager.h"
 #include "globals.h"
+#include "common/comp_sound-control.h"
 
 namespace Scenes::landing {
 
@@ -82,7 +83,7 @@ engine::GroupPtr LandingScene::makeCard(size_t index) {
 
   const std::string scene = card.scene;
   Classes::addTileTap(group, kTapLimit, [scene] {
-    Classes::playSoundKey("button");
+    common::playSoundKey("button");
     common::logSelectContent("main_menu_selection", scene);
     memory()._G_LAST_SCENE = scene;
     if (auto& director = G().Director) director->animateBottomTo(scene);

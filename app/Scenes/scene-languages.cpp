@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 #include "globals.h"
+#include "common/comp_sound-control.h"
 
 namespace Scenes::scene_languages {
 
@@ -249,7 +250,7 @@ void LanguagesScene::create(const engine::Record&) {
     close_->addTouchListener([](const engine::TouchEvent& e) {
       if (e.phase != "ended") return true;
       if (auto& director = G().Director) backToPrevious(*director);
-      Classes::playSoundKey("button");
+      common::playSoundKey("button");
       return true;
     });
   }

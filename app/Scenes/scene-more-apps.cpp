@@ -15,6 +15,7 @@
 #include "engine/files/data_utils.h"
 #include "engine/scene/scene_manager.h"
 #include "globals.h"
+#include "common/comp_sound-control.h"
 
 namespace Scenes::scene_more_apps {
 
@@ -127,7 +128,7 @@ void MoreAppsScene::create(const engine::Record&) {
   back_->setPosition(10, 10);
   common::comp_tint_button::attach(back_, nullptr, {.left = 5, .top = 2, .right = 5, .bottom = 5},
                                    {.onAct = [] {
-                                     Classes::playSoundKey("button");
+                                     common::playSoundKey("button");
                                      if (auto& bb = G().backbutton) bb->pop();
                                      goBack();
                                    }});

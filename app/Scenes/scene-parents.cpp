@@ -14,6 +14,7 @@
 #include "engine/display/shapes.h"
 #include "engine/scene/scene_manager.h"
 #include "globals.h"
+#include "common/comp_sound-control.h"
 
 namespace Scenes::scene_parents {
 
@@ -136,7 +137,7 @@ void ParentsScene::makeTabBar(float W, float H) {
     common::comp_tint_button::attach(tab.group, tab.off, {}, {.onAct = [weak, i] {
                                        auto self = weak.lock();
                                        if (!self || !self->view() || self->view()->isRemoved()) return;
-                                       Classes::playSoundKey("swipe");
+                                       common::playSoundKey("swipe");
                                        self->showPage(i);
                                      }});
     tabs_.push_back(tab);
@@ -191,7 +192,7 @@ void ParentsScene::create(const engine::Record&) {
   back_ = view()->insert(common::comp_tint_button::picture(folder("btnback.png"), kBackSize, kBackSize));
   back_->setPosition(kBackMargin, kBackMargin);
   common::comp_tint_button::attach(back_, nullptr, {.left = 5, .top = 2, .right = 5, .bottom = 5},
-                                   {.onDown = [] { Classes::playSoundKey("button"); },
+                                   {.onDown = [] { common::playSoundKey("button"); },
                                     .onAct = [] {
                                       if (auto& bb = G().backbutton) bb->pop();
                                       goHome();

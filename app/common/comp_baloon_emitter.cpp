@@ -97,7 +97,7 @@ void BaloonEmitter::emit(const engine::GroupPtr& group, std::optional<float> x, 
   balloon->addTouchListener([weak, spin](const engine::TouchEvent&) {
     auto b = weak.lock();
     if (!b || b->isRemoved()) return true;
-    if (const auto& sounds = G().sound_controls) sounds->play_effect(comp_baloon_emitter::kPopSound);
+    playSoundKey(comp_baloon_emitter::kPopSound);
     engine::transition().cancel(spin);
     if (engine::Runtime* r = engine::Runtime::current()) r->service<engine::PhysicsWorld>().bodyOf(b).remove();
     b->removeSelf();

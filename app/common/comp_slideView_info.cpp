@@ -14,9 +14,7 @@ namespace common::comp_slideView_info {
 
 namespace {
 
-void playSwipe() {
-  if (const auto& sounds = G().sound_controls) sounds->play_effect("swipe");
-}
+void playSwipe() { playSoundKey("swipe"); }
 
 bool ends(const engine::TouchEvent& e) { return e.phase == "ended" || e.phase == "cancelled"; }
 

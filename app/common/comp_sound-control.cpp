@@ -212,4 +212,8 @@ void comp_sound_control::dispose() {
   spare_.reset();
 }
 
+void playSoundKey(const std::string& key) {
+  if (const auto& sounds = G().sound_controls) sounds->play_effect(key);
+}
+
 }  // namespace common

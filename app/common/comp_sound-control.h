@@ -102,4 +102,7 @@ class comp_sound_control : public engine::EventTarget, public std::enable_shared
   engine::GroupPtr spare_;
 };
 
+// Plays a sound key through the app's sound service (nothing when there is none).
+void playSoundKey(const std::string& key);
+
 }  // namespace common

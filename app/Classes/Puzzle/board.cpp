@@ -22,10 +22,6 @@ engine::ImagePtr topLeftPicture(const std::string& path, float w, float h) {
   return img;
 }
 
-void playSound(const std::string& key) {
-  if (auto& sc = G().sound_controls) sc->play_effect(key);
-}
-
 engine::Input* input() {
   auto* rt = engine::Runtime::current();
   return rt ? &rt->service<engine::Input>() : nullptr;
@@ -171,7 +167,7 @@ void Board::openingLook() {
 }
 
 void Board::breakApart() {
-  playSound("break");
+  common::playSoundKey("break");
   picture_->setVisible(false);
   for (const auto& p : pieces_) {
     p->setVisible(true);
@@ -235,13 +231,13 @@ void Board::lift(PuzzleEntry& piece) {
     piece.setPosition(piece.start_x, piece.start_y);
     return;
   }
-  playSound("wrong");
+  common::playSoundKey("wrong");
   piece.motion = engine::transition().to(piece.shared_from_this(), {{"x", piece.start_x}, {"y", piece.start_y}},
                                          {.time = kReturnMs, .easing = "outElastic"});
 }
 
 void Board::place(PuzzleEntry& piece, const engine::TouchEvent& e) {
-  playSound("click");
+  common::playSoundKey("click");
   piece.setPosition(piece.end_x, piece.end_y);
   piece.draggable = false;
   piece.placed = true;

@@ -20,6 +20,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/sheet/sheet_image.h"
 #include "globals.h"
+#include "common/comp_sound-control.h"
 
 namespace Scenes::Puzzle::main_menu {
 
@@ -82,7 +83,7 @@ engine::GroupPtr MainMenuScene::makeTile(const engine::ImageSheetPtr& sheet, con
   tileTaps_.push_back(Classes::addTileTap(
       tile, kTapLimit,
       [id, position] {
-        Classes::playSoundKey("button");
+        common::playSoundKey("button");
         common::logSelectContent("puzzle_selection", id);
         slideDownTo(kPlayScene, {{"selected_object", id}, {"selected_object_index", position}});
       },
@@ -124,7 +125,7 @@ void MainMenuScene::makeButtons() {
 
   if (!can_show_spin()) return;
   spin_ = view()->insert(pictureButton(kSpinPicture, kSpinW, kSpinH, [] {
-    Classes::playSoundKey("button");
+    common::playSoundKey("button");
     slideDownTo(kSpinScene);
   }));
   spin_->setPosition(W - kSpinRight - kSpinW, H - kSpinBottom - kSpinH);

@@ -16,6 +16,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
 #include "globals.h"
+#include "common/comp_sound-control.h"
 
 namespace Scenes::Puzzle::scene_puzzle_pieces {
 
@@ -190,7 +191,7 @@ void PuzzlePiecesScene::showNextButton() {
   auto& tweens = engine::transition();
   tweens.to(next_, {{"alpha", 1}}, {.time = 500});
   tweens.to(next_, {{"xScale", 1}, {"yScale", 1}, {"x", x}, {"y", y}}, {.time = 1000, .easing = "outBack"});
-  Classes::playSoundKey("bubble-pop");
+  common::playSoundKey("bubble-pop");
   Weak weak = weak_from_this();
   next_->onRelease([weak] {
     if (auto* self = live(weak)) self->goNext();

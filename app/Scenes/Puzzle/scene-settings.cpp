@@ -10,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "globals.h"
+#include "common/comp_sound-control.h"
 
 namespace Scenes::Puzzle::scene_settings {
 
@@ -34,7 +35,7 @@ void SettingsScene::create(const engine::Record&) {
   close_->setPosition(W - kCloseInset - w / 2, kCloseInset - h / 2);
   close_->addTouchListener([](const engine::TouchEvent& e) {
     if (e.phase == "ended") {
-      Classes::playSoundKey("button");
+      common::playSoundKey("button");
       goBack();
     }
     return true;

@@ -19,6 +19,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/sheet/sheet_image.h"
 #include "globals.h"
+#include "common/comp_sound-control.h"
 
 namespace Scenes::SpinWheel::daily_spin {
 
@@ -63,8 +64,6 @@ engine::GroupPtr makeTile(const engine::ImageSheetPtr& sheet, const std::string&
   tile->data()["index"] = index;
   return tile;
 }
-
-void playSound(const char* key) { Classes::playSoundKey(key); }
 
 }  // namespace
 
@@ -189,7 +188,7 @@ void DailySpinScene::startTurn() {
   const int n = rt->random().range(5, 10);
   savePref("spin_time", rt->osTimeSeconds());
 
-  playSound("wheel-spinning");
+  common::playSoundKey("wheel-spinning");
   wheel_->setRotation(0);
   std::weak_ptr<DailySpinScene> weak = weakSelf();
   engine::transition().to(wheel_, {{"rotation", targetRotation(k, n)}},
@@ -238,7 +237,7 @@ void DailySpinScene::showPrize() {
     engine::transition().to(glow_, {{"xScale", 1.2f}, {"yScale", 1.2f}}, {.time = 1000, .easing = "outBack"});
     engine::transition().to(glow_, {{"alpha", 0}}, {.time = 500, .delay = 500, .easing = "outBack"});
   }
-  playSound("egg-pop");
+  common::playSoundKey("egg-pop");
 
   std::weak_ptr<DailySpinScene> weak = weakSelf();
   timers_.push_back(engine::timer().performWithDelay(kHandOverAfterMs, [weak] {
@@ -248,10 +247,10 @@ void DailySpinScene::showPrize() {
 
 void DailySpinScene::handOver() {
   state_ = State::HandedOver;
-  playSound("unlocking");
-  const auto won = Classes::Puzzle::wonSpinPuzzles();
+  common::playSoundKey("unlocking");
   if (wonId_.empty()) return;
-  const auto index = Classes::Puzzle::themePuzzles().size() + won.size();
+  // The saved list is read again: the prize's place is at its end.
+  const auto index = Classes::Puzzle::themePuzzles().size() + Classes::Puzzle::wonSpinPuzzles().size();
   if (auto& director = G().Director)
     director->animateFadeTo(kPlayScene, {{"selected_object", wonId_}, {"selected_object_index", index}});
 }

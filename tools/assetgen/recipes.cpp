@@ -5,6 +5,7 @@
 
 #include "copy.h"
 #include "fonts.h"
+#include "frame_sheet.h"
 #include "picture.h"
 #include "sheet.h"
 #include "sound.h"
@@ -21,6 +22,7 @@ Adder adderFor(const std::string& name) {
     return name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
   };
   if (ends(".sheet.json")) return addSheetJobs;
+  if (ends(".framesheet.json")) return addFixedSheetJobs;
   if (ends(".pictures.json")) return addPictureJobs;
   if (ends(".sounds.json")) return addSoundJobs;
   if (ends(".speech.json")) return addSpeechJobs;

@@ -293,7 +293,7 @@ TEST_F(CartoonFxTest, StarsAroundMakesTwoPassesTheSecondCentredOnYVar) {
 
 // Screenshots: each named burst half-way through its flight, and the confetti ring.
 TEST_F(CartoonFxTest, ScreenshotsOfEachBurstInFlight) {
-  open();
+  openForShots();
   backdrop();
   const float cx = rt->content().width() / 2, cy = rt->content().height() / 2;
   for (const auto& b : namedBursts()) {

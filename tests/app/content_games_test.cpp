@@ -2,7 +2,6 @@
 // every frame at exactly its bound rectangle and source box, their "-hd" twins, the particles
 // light enough for their tints to read, and the celebration's rays and smiley. The engine's own
 // loader reads both sheets.
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fixtures/home_fixture.h"
 #include "engine/sheet/image_sheet.h"
 #include "support/content_files.h"
 #include "support/headless.h"
@@ -20,10 +20,7 @@ using nlohmann::json;
 
 namespace {
 
-fs::path resources() {
-  const char* dir = std::getenv("TG_RESOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
+fs::path resources() { return hometest::builtResources(); }
 
 struct Frame {
   const char* name;
@@ -67,29 +64,8 @@ struct Sheet {
 const Sheet kSheets[] = {{"Assets/Cars/Games/Fx/FX", 1020, 183, &kFx},
                          {"Assets/Cars/Games/Education/Education", 314, 448, &kEducation}};
 
-// A decoded picture as RGBA bytes.
-struct Pixels {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-Pixels load(const fs::path& file) {
-  Pixels p;
-  SDL_Surface* raw = IMG_Load(file.c_str());
-  if (!raw) return p;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return p;
-  p.w = s->w;
-  p.h = s->h;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-    p.rgba.insert(p.rgba.end(), row, row + static_cast<size_t>(s->w) * 4);
-  }
-  SDL_FreeSurface(s);
-  return p;
-}
+using testsupport::Pixels;
+Pixels load(const fs::path& file) { return testsupport::decodePicture(file); }
 
 class ContentGamesSheet : public ::testing::TestWithParam<Sheet> {};
 

@@ -20,10 +20,7 @@ class GameDialogsTest : public gamestest::GamesTest {
  protected:
   void SetUp() override {
     GamesTest::SetUp();
-    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Screenshot") == 0)
-      openForShots();
-    else
-      open();
+    openForThisTest();
     // Something beneath the dialog that would count a touch.
     beneath = host()->insert(engine::Rect::create(rt->content().visibleWidth(), rt->content().visibleHeight()));
     beneath->setAnchor(0, 0);

@@ -17,10 +17,7 @@ class GamesFxTest : public gamestest::GamesTest {
  protected:
   void SetUp() override {
     GamesTest::SetUp();
-    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Screenshot") == 0)
-      openForShots();
-    else
-      open();
+    openForThisTest();
     host()->addEventListener(GFx::kFXEnded, [this](const engine::Record& e) {
       EXPECT_EQ(e.size(), 1u);  // only its name
       ended.push_back(rt->now());

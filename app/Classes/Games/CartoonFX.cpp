@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
+#include <utility>
 
 #include "Classes/Games/GameSheets.h"
 #include "common/comp_sound-control.h"
@@ -67,14 +67,46 @@ void spawnAt(engine::DisplayObject& o, const BurstParams& p) {
                 static_cast<float>(r(p.ySpawn - p.ySpawnVar, p.ySpawn + p.ySpawnVar)));
 }
 
-// The table's point bursts: spawn ± (5, 5) and rotation 180 unless changed.
-BurstParams pointBurst(float x, float y) {
+// One row of the named point bursts: the travel is step × r(lo..hi) on each axis, drawn when the
+// record is built; the spread is ± (xVar, yVar) around the point, the rotation 180.
+struct PointBurst {
+  int count;
+  double time;
+  float xVar, yVar;
+  int step, xLo, xHi, yLo, yHi;
+  int sizeMin, sizeMax;
+  double pDelay;
+};
+
+BurstParams pointBurst(float x, float y, const PointBurst& b, std::optional<std::string> color, float endAlpha) {
   BurstParams p;
+  p.count = b.count;
+  p.time = b.time;
   p.xSpawn = x;
   p.ySpawn = y;
-  p.xSpawnVar = 5;
-  p.ySpawnVar = 5;
+  p.xSpawnVar = b.xVar;
+  p.ySpawnVar = b.yVar;
+  p.xMax = static_cast<float>(b.step * r(b.xLo, b.xHi));
+  p.yMax = static_cast<float>(b.step * r(b.yLo, b.yHi));
   p.rotation = 180;
+  p.sizeMin = b.sizeMin;
+  p.sizeMax = b.sizeMax;
+  p.pDelay = b.pDelay;
+  p.pImage = kStarSmall;
+  p.color = std::move(color);
+  p.endAlpha = endAlpha;
+  return p;
+}
+
+// The circles that follow a set of stars or confetti around a shape: the same record as
+// circles, flying 1500 ms at 2..4 tenths, up to 120 units up or down and xMax across.
+BurstParams asCircles(BurstParams p, float xMax) {
+  p.pImage = kCircle;
+  p.time = 1500;
+  p.sizeMin = 2;
+  p.sizeMax = 4;
+  p.xMax = xMax;
+  p.yMax = 120;
   return p;
 }
 
@@ -83,19 +115,11 @@ engine::GroupPtr withSound(const BurstParams& p) {
   return emitSmallStars(p);
 }
 
-// The circle bursts share everything but their colours.
+// The circle bursts share everything but their colours: one picture and one colour a burst.
 engine::GroupPtr circlesFromPoint(float x, float y, const char* const (&colours)[4]) {
-  BurstParams p = pointBurst(x, y);
-  p.count = 20;
-  p.time = 1200;
-  p.xMax = static_cast<float>(10 * r(15, 20));
-  p.yMax = static_cast<float>(10 * r(15, 20));
-  p.sizeMin = 2;
-  p.sizeMax = 4;
-  p.pDelay = 30;
+  BurstParams p = pointBurst(x, y, {20, 1200, 5, 5, 10, 15, 20, 15, 20, 2, 4, 30}, std::nullopt, 50);
   p.pImage = r(0, 1) == 0 ? kStarSmall : kCircle;
   p.color = colours[r(0, 3)];
-  p.endAlpha = 50;
   return withSound(p);
 }
 
@@ -143,38 +167,21 @@ engine::GroupPtr emitConfettiAround(float left, float right, float top, float bo
   const float hw = (right - left) / 2, cx = right - hw;
   const float hh = (bottom - top) / 2, cy = bottom - hh;
   struct Edge {
-    float x, xVar, y, yVar, confettiX, confettiY, circleX;
+    float x, y, xVar, yVar, confettiX, confettiY, circleX;
   };
   const Edge edges[] = {
-      {cx, hw, top, 0, 0, -150, 0},
-      {cx, hw, bottom, 0, 0, 150, 0},
-      {right, 0, cy, hh, 90, 0, 90},
-      {left, 0, cy, hh, -90, 0, 90},
+      {cx, top, hw, 0, 0, -150, 0},
+      {cx, bottom, hw, 0, 0, 150, 0},
+      {right, cy, 0, hh, 90, 0, 90},
+      {left, cy, 0, hh, -90, 0, 90},
   };
   auto g = engine::Group::create();
   for (const Edge& e : edges) {
-    BurstParams p;
-    p.count = 20;
-    p.pDelay = 45;
-    p.rotation = 180;
-    p.xSpawn = e.x;
-    p.xSpawnVar = e.xVar;
-    p.ySpawn = e.y;
-    p.ySpawnVar = e.yVar;
-    p.pImage = kRect;
-    p.time = 1000;
-    p.sizeMin = 4;
-    p.sizeMax = 8;
-    p.xMax = e.confettiX;
-    p.yMax = e.confettiY;
-    g->insert(emitConfetti(p));
-    p.pImage = kCircle;
-    p.time = 1500;
-    p.sizeMin = 2;
-    p.sizeMax = 4;
-    p.xMax = e.circleX;
-    p.yMax = 120;
-    g->insert(emitSmallStars(p));
+    const BurstParams confetti{.count = 20, .time = 1000, .xSpawn = e.x, .ySpawn = e.y, .xSpawnVar = e.xVar,
+                               .ySpawnVar = e.yVar, .xMax = e.confettiX, .yMax = e.confettiY, .rotation = 180,
+                               .sizeMin = 4, .sizeMax = 8, .pDelay = 45, .pImage = kRect};
+    g->insert(emitConfetti(confetti));
+    g->insert(emitSmallStars(asCircles(confetti, e.circleX)));
   }
   return g;
 }
@@ -182,59 +189,21 @@ engine::GroupPtr emitConfettiAround(float left, float right, float top, float bo
 engine::GroupPtr emitSmallStarsAround(float x, float xVar, float y, float yVar) {
   auto g = engine::Group::create();
   for (const float centreY : {y, yVar}) {
-    BurstParams p;
-    p.count = 40;
-    p.time = 1000;
-    p.xSpawn = x;
-    p.xSpawnVar = xVar;
-    p.ySpawn = centreY;
-    p.ySpawnVar = yVar;
-    p.xMax = 0;
-    p.yMax = 50;
-    p.rotation = 180;
-    p.sizeMin = 4;
-    p.sizeMax = 8;
-    p.pDelay = 30;
-    p.pImage = kStarSmall;
-    g->insert(emitSmallStars(p));
-    p.pImage = kCircle;
-    p.time = 1500;
-    p.sizeMin = 2;
-    p.sizeMax = 4;
-    p.yMax = 120;
-    g->insert(emitSmallStars(p));
+    const BurstParams stars{.count = 40, .time = 1000, .xSpawn = x, .ySpawn = centreY, .xSpawnVar = xVar,
+                            .ySpawnVar = yVar, .xMax = 0, .yMax = 50, .rotation = 180, .sizeMin = 4, .sizeMax = 8,
+                            .pDelay = 30, .pImage = kStarSmall};
+    g->insert(emitSmallStars(stars));
+    g->insert(emitSmallStars(asCircles(stars, 0)));
   }
   return g;
 }
 
 engine::GroupPtr emitMemoryStars(float x, float y) {
-  BurstParams p = pointBurst(x, y);
-  p.count = 15;
-  p.time = 800;
-  p.xMax = static_cast<float>(5 * r(15, 20));
-  p.yMax = static_cast<float>(5 * r(15, 20));
-  p.sizeMin = 2;
-  p.sizeMax = 3;
-  p.pDelay = 10;
-  p.pImage = kStarSmall;
-  p.color = "bbcd62";
-  p.endAlpha = 0.1f;
-  return emitSmallStars(p);
+  return emitSmallStars(pointBurst(x, y, {15, 800, 5, 5, 5, 15, 20, 15, 20, 2, 3, 10}, "bbcd62", 0.1f));
 }
 
 engine::GroupPtr emitCardsStars(float x, float y) {
-  BurstParams p = pointBurst(x, y);
-  p.count = 20;
-  p.time = 1200;
-  p.xMax = static_cast<float>(10 * r(15, 20));
-  p.yMax = static_cast<float>(10 * r(15, 20));
-  p.sizeMin = 2;
-  p.sizeMax = 4;
-  p.pDelay = 10;
-  p.pImage = kStarSmall;
-  p.color = "bbcd62";
-  p.endAlpha = 0.1f;
-  return withSound(p);
+  return withSound(pointBurst(x, y, {20, 1200, 5, 5, 10, 15, 20, 15, 20, 2, 4, 10}, "bbcd62", 0.1f));
 }
 
 engine::GroupPtr emitSmallCirclesFromPointStrongColor(float x, float y) {
@@ -248,72 +217,26 @@ engine::GroupPtr emitSmallCirclesFromPoint(float x, float y) {
 }
 
 engine::GroupPtr emitSmallStarsFromPoint(float x, float y, const engine::Record& /*options*/) {
-  BurstParams p = pointBurst(x, y);
-  p.count = 15;
-  p.time = 800;
-  p.xMax = static_cast<float>(10 * r(10, 15));
-  p.yMax = static_cast<float>(10 * r(10, 15));
-  p.sizeMin = 2;
-  p.sizeMax = 4;
-  p.pDelay = 20;
-  p.pImage = kStarSmall;
-  p.endAlpha = 1;
-  return emitSmallStars(p);
+  return emitSmallStars(pointBurst(x, y, {15, 800, 5, 5, 10, 10, 15, 10, 15, 2, 4, 20}, std::nullopt, 1));
 }
 
 engine::GroupPtr emitSmallStarsFromPointUpAndDown(float x, float y, const engine::Record& /*options*/) {
-  BurstParams p = pointBurst(x, y);
-  p.count = 30;
-  p.time = 1200;
-  p.xSpawnVar = 100;
-  p.xMax = static_cast<float>(10 * r(5, 8));
-  p.yMax = static_cast<float>(10 * r(15, 20));
-  p.sizeMin = 2;
-  p.sizeMax = 4;
-  p.pDelay = 20;
-  p.pImage = kStarSmall;
-  p.endAlpha = 1;
-  return emitSmallStars(p);
+  return emitSmallStars(pointBurst(x, y, {30, 1200, 100, 5, 10, 5, 8, 15, 20, 2, 4, 20}, std::nullopt, 1));
 }
 
 engine::GroupPtr emitSmallStarsFromPointWithColor(float x, float y, const std::string& colourName) {
-  BurstParams p = pointBurst(x, y);
-  p.count = 30;
-  p.time = 800;
-  p.xSpawnVar = 20;
-  p.ySpawnVar = 20;
-  p.xMax = static_cast<float>(5 * r(10, 15));
-  p.yMax = static_cast<float>(5 * r(10, 15));
-  p.sizeMin = 1;
-  p.sizeMax = 2;
-  p.pDelay = 20;
-  p.pImage = kStarSmall;
-  p.endAlpha = 1;
-  if (colourName == "red") p.color = "ffb2b9";
-  else if (colourName == "yellow") p.color = "ffe0b8";
-  else if (colourName == "green") p.color = "83d996";
-  else if (colourName == "blue") p.color = "b9e1ff";
-  return emitSmallStars(p);
+  static const std::pair<const char*, const char*> named[] = {
+      {"red", "ffb2b9"}, {"yellow", "ffe0b8"}, {"green", "83d996"}, {"blue", "b9e1ff"}};
+  std::optional<std::string> colour;
+  for (const auto& [name, hex] : named)
+    if (colourName == name) colour = hex;
+  return emitSmallStars(pointBurst(x, y, {30, 800, 20, 20, 5, 10, 15, 10, 15, 1, 2, 20}, colour, 1));
 }
 
 engine::GroupPtr emitHearts(float /*x*/, float /*y*/) {
-  BurstParams p;
-  p.count = 10;
-  p.time = 2500;
-  p.xSpawn = 20;
-  p.ySpawn = 20;
-  p.xSpawnVar = 10;
-  p.ySpawnVar = 0;
-  p.xMax = 50;
-  p.yMax = 150;
-  p.rotation = 40;
-  p.sizeMin = 10;
-  p.sizeMax = 16;
-  p.pDelay = 160;
-  p.pImage = kHeart;
-  p.color = "ee6b86";
-  p.endAlpha = 0;
-  return emitSmallStars(p);
+  return emitSmallStars({.count = 10, .time = 2500, .xSpawn = 20, .ySpawn = 20, .xSpawnVar = 10, .ySpawnVar = 0,
+                         .xMax = 50, .yMax = 150, .rotation = 40, .sizeMin = 10, .sizeMax = 16, .pDelay = 160,
+                         .pImage = kHeart, .color = "ee6b86", .endAlpha = 0});
 }
 
 }  // namespace Classes::Games::CartoonFX

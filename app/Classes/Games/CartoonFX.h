@@ -32,8 +32,8 @@ struct BurstParams {
   int sizeMin = 0, sizeMax = 0;  // scale in tenths of the frame's size
   double pDelay = 0;             // start step, ms
   std::string pImage;            // FX frame name; emitConfetti also takes "rect"
-  std::optional<std::string> color;  // six hex digits; none: a pastel colour per particle
-  std::optional<float> endAlpha;     // opacity at the end of the flight; none: 1
+  std::optional<std::string> color{};  // six hex digits; none: a pastel colour per particle
+  std::optional<float> endAlpha{};     // opacity at the end of the flight; none: 1
 };
 
 // The nine pastel colours particles draw from.

@@ -5,7 +5,6 @@
 #include "Classes/Games/CartoonFX.h"
 #include "Classes/Games/GameDialogs.h"
 #include "common/comp_sound-control.h"
-#include "engine/core/runtime.h"
 #include "engine/tween/tween.h"
 #include "globals.h"
 
@@ -21,18 +20,10 @@ std::shared_ptr<CompletedDialog> CompletedDialog::construct(int stars, bool hasN
   namespace D = GameDialogs;
   auto d = std::make_shared<CompletedDialog>();
   d->stars = std::clamp(stars, 0, 3);
-  const auto sheet = D::sheet();
+  if (!d->buildPanel("completedBg", "Completed")) return d;
+  const auto& sheet = d->sheet_;
   const float gs = static_cast<float>(G().globalScale);
-  engine::Runtime& rt = *engine::Runtime::current();
-  const float W = rt.content().visibleWidth(), H = rt.content().visibleHeight();
-
-  d->dim = D::addDimLayer(d);
-  d->panel = d->insert(engine::Group::create());
-  d->panelBg = D::addPicture(d->panel, sheet, "completedBg");
-  if (!d->panelBg) return d;
   const float bgW = d->panelBg->width();  // unscaled
-  d->title = D::addPicture(d->panel, sheet, "Completed");
-  if (d->title) d->title->setPosition((bgW - d->title->width()) / 2 * gs, 30);
 
   d->starRow = d->panel->insert(engine::Group::create());
   for (int i = 0; i < 3; ++i) {
@@ -71,8 +62,7 @@ std::shared_ptr<CompletedDialog> CompletedDialog::construct(int stars, bool hasN
   d->buttons = {home, second};
   d->buttonRow->setPosition((bgW * gs - d->buttonRow->width()) / 2, 250);
 
-  d->setAlpha(0);
-  d->panel->setPosition((W - d->panel->width()) / 2, (H - d->panel->height()) / 2);
+  d->placePanel(0.5f);
   return d;
 }
 

@@ -16,13 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/display/group.h"
-#include "engine/display/shapes.h"
-#include "engine/sheet/sheet_image.h"
+#include "Classes/Games/GameDialogs.h"
 
 namespace Classes::Games {
 
-class CompletedDialog : public engine::Group {
+class CompletedDialog : public GameDialog {
  public:
   struct Star {
     engine::GroupPtr group;
@@ -33,9 +31,6 @@ class CompletedDialog : public engine::Group {
   static std::shared_ptr<CompletedDialog> construct(int stars, bool hasNext);
   void show();
 
-  engine::RectPtr dim;
-  engine::GroupPtr panel;
-  engine::SheetImagePtr panelBg, title;
   engine::GroupPtr starRow, buttonRow;
   std::vector<Star> starList;
   std::vector<engine::SheetImagePtr> buttons;  // to menu, then replay or next

@@ -6,6 +6,29 @@
 #include "engine/tween/tween.h"
 #include "globals.h"
 
+namespace Classes::Games {
+
+bool GameDialog::buildPanel(const std::string& picture, const std::string& titleFrame) {
+  auto self = std::static_pointer_cast<engine::Group>(shared_from_this());
+  setAlpha(0);  // invisible until show()
+  sheet_ = GameDialogs::sheet();
+  dim = GameDialogs::addDimLayer(self);
+  panel = insert(engine::Group::create());
+  panelBg = GameDialogs::addPicture(panel, sheet_, picture);
+  title = GameDialogs::addPicture(panel, sheet_, titleFrame);
+  if (!panelBg || !title) return false;
+  title->setPosition((panelBg->width() - title->width()) / 2 * static_cast<float>(G().globalScale), 30);
+  return true;
+}
+
+void GameDialog::placePanel(float share) {
+  engine::Runtime& rt = *engine::Runtime::current();
+  panel->setPosition((rt.content().visibleWidth() - panel->width()) / 2,
+                     (rt.content().visibleHeight() - panel->height()) * share);
+}
+
+}  // namespace Classes::Games
+
 namespace Classes::Games::GameDialogs {
 
 engine::ImageSheetPtr sheet() { return engine::ImageSheet::load(kSheet); }

@@ -17,6 +17,28 @@
 #include "engine/display/shapes.h"
 #include "engine/sheet/sheet_image.h"
 
+namespace Classes::Games {
+
+// What both dialogs are made of, bottom to top: the dim layer, then the panel (its picture at
+// the panel's (0, 0), its title, then the dialog's rows).
+class GameDialog : public engine::Group {
+ public:
+  engine::RectPtr dim;
+  engine::GroupPtr panel;
+  engine::SheetImagePtr panelBg, title;
+
+ protected:
+  // Sets the dialog's opacity to 0 and builds the dim layer and the panel with its picture and
+  // its title centred across at y 30; false when the sheet or its frames are missing (the
+  // dialog then shows the dim layer alone).
+  bool buildPanel(const std::string& picture, const std::string& titleFrame);
+  // Centres the panel across, at `share` of the height left free around it.
+  void placePanel(float share);
+  engine::ImageSheetPtr sheet_;
+};
+
+}  // namespace Classes::Games
+
 namespace Classes::Games::GameDialogs {
 
 constexpr const char* kSheet = "Assets/Interface/GameDialogs.json";

@@ -1,7 +1,6 @@
 #include "Classes/Games/PauseDialog.h"
 
 #include "Classes/Games/GameDialogs.h"
-#include "engine/core/runtime.h"
 #include "engine/tween/tween.h"
 #include "globals.h"
 
@@ -11,18 +10,10 @@ std::shared_ptr<PauseDialog> PauseDialog::construct(bool noReplay) {
   namespace D = GameDialogs;
   auto d = std::make_shared<PauseDialog>();
   d->noReplay = noReplay;
-  const auto sheet = D::sheet();
+  if (!d->buildPanel("pausedbg", "Paused")) return d;
+  const auto& sheet = d->sheet_;
   const float gs = static_cast<float>(G().globalScale);
-  engine::Runtime& rt = *engine::Runtime::current();
-  const float W = rt.content().visibleWidth(), H = rt.content().visibleHeight();
-
-  d->dim = D::addDimLayer(d);
-  d->panel = d->insert(engine::Group::create());
-  d->panelBg = D::addPicture(d->panel, sheet, "pausedbg");
-  if (!d->panelBg) return d;
-  const float bgW = d->panelBg->width();
-  d->title = D::addPicture(d->panel, sheet, "Paused");
-  if (d->title) d->title->setPosition((bgW - d->title->width()) / 2 * gs, 30);
+  const float bgW = d->panelBg->width();  // unscaled
 
   d->buttonRow = d->panel->insert(engine::Group::create());
   std::weak_ptr<engine::Group> weak = d;
@@ -38,8 +29,7 @@ std::shared_ptr<PauseDialog> PauseDialog::construct(bool noReplay) {
   }
   d->buttonRow->setPosition((bgW * gs - d->buttonRow->width()) / 2, 103);
 
-  d->setAlpha(0);
-  d->panel->setPosition((W - d->panel->width()) / 2, (H - d->panel->height()) * 0.6f);
+  d->placePanel(0.6f);
   return d;
 }
 

@@ -10,20 +10,16 @@
 // the dialog; it never removes itself.
 #include <memory>
 
-#include "engine/display/group.h"
-#include "engine/display/shapes.h"
-#include "engine/sheet/sheet_image.h"
+#include "Classes/Games/GameDialogs.h"
 
 namespace Classes::Games {
 
-class PauseDialog : public engine::Group {
+class PauseDialog : public GameDialog {
  public:
   static std::shared_ptr<PauseDialog> construct(bool noReplay);
   void show();
 
-  engine::RectPtr dim;
-  engine::GroupPtr panel, buttonRow;
-  engine::SheetImagePtr panelBg, title;
+  engine::GroupPtr buttonRow;
   engine::SheetImagePtr home, replay, resume;
   bool noReplay = false;
 };

@@ -53,25 +53,26 @@ struct NamedBurst {
   const char* colour;            // one colour for all, "pastel", or "one of four"
   float endAlpha;
   bool sound;
+  double lastEnd;  // ms after the call when the last particle is gone
 };
 
 const std::vector<NamedBurst>& namedBursts() {
   static const std::vector<NamedBurst> table = {
-      {"MemoryStars", FX::emitMemoryStars, 15, 10, 800, {FX::kStarSmall}, "bbcd62", 0.1f, false},
-      {"CardsStars", FX::emitCardsStars, 20, 10, 1200, {FX::kStarSmall}, "bbcd62", 0.1f, true},
+      {"MemoryStars", FX::emitMemoryStars, 15, 10, 800, {FX::kStarSmall}, "bbcd62", 0.1f, false, 950},
+      {"CardsStars", FX::emitCardsStars, 20, 10, 1200, {FX::kStarSmall}, "bbcd62", 0.1f, true, 1400},
       {"CirclesStrongColor", FX::emitSmallCirclesFromPointStrongColor, 20, 30, 1200,
-       {FX::kStarSmall, FX::kCircle}, "one of: 329e0c cd007d 08b2dc ff8400", 1, true},
+       {FX::kStarSmall, FX::kCircle}, "one of: 329e0c cd007d 08b2dc ff8400", 1, true, 1800},
       {"Circles", FX::emitSmallCirclesFromPoint, 20, 30, 1200, {FX::kStarSmall, FX::kCircle},
-       "one of: ffd9eb ffffff fdffd9 d9eeff", 1, true},
+       "one of: ffd9eb ffffff fdffd9 d9eeff", 1, true, 1800},
       {"StarsFromPoint", [](float x, float y) { return FX::emitSmallStarsFromPoint(x, y); }, 15, 20, 800,
-       {FX::kStarSmall}, "pastel", 1, false},
+       {FX::kStarSmall}, "pastel", 1, false, 1100},
       {"StarsUpAndDown", [](float x, float y) { return FX::emitSmallStarsFromPointUpAndDown(x, y); }, 30, 20, 1200,
-       {FX::kStarSmall}, "pastel", 1, false},
+       {FX::kStarSmall}, "pastel", 1, false, 1800},
       {"StarsGreen", [](float x, float y) { return FX::emitSmallStarsFromPointWithColor(x, y, "green"); }, 30, 20,
-       800, {FX::kStarSmall}, "83d996", 1, false},
+       800, {FX::kStarSmall}, "83d996", 1, false, 1400},
       {"StarsOtherColourName", [](float x, float y) { return FX::emitSmallStarsFromPointWithColor(x, y, "purple"); },
-       30, 20, 800, {FX::kStarSmall}, "pastel", 1, false},
-      {"Hearts", FX::emitHearts, 10, 160, 2500, {FX::kHeart}, "ee6b86", 0, false},
+       30, 20, 800, {FX::kStarSmall}, "pastel", 1, false, 1400},
+      {"Hearts", FX::emitHearts, 10, 160, 2500, {FX::kHeart}, "ee6b86", 0, false, 4100},
   };
   return table;
 }
@@ -119,7 +120,7 @@ TEST_F(CartoonFxTest, NamedBurstsThrowTheirParticlesWithTheirLooksTimesAndSounds
     // Just before its end the first particle stands at its end opacity.
     advanceTo(t0, b.pDelay + b.time - engine::Runtime::kFrameMs);
     EXPECT_NEAR(ps[0]->alpha(), b.endAlpha, 0.02);
-    const double last = b.count * b.pDelay + b.time;
+    const double last = b.lastEnd;
     advanceTo(t0, last - engine::Runtime::kFrameMs);
     EXPECT_FALSE(ps.back()->isRemoved()) << "the last particle is still flying";
     advanceTo(t0, last + engine::Runtime::kFrameMs);

@@ -43,8 +43,6 @@ engine::RectPtr addDimLayer(const engine::GroupPtr& dialog) {
   inner.a = 0.75f;
   dim->setFillEffect(engine::FillEffect::radialGradient(inner, brown, 0.5f, 0.5f, 0.5f, 0.75f, 1));
   dim->setBlendMode(engine::BlendMode::Multiply);
-  // It takes touches while the dialog is still fading in from opacity 0.
-  dim->setHitTestable(true);
   dim->addTouchListener([](const engine::TouchEvent&) { return true; });
   dim->addTapListener([](const engine::TapEvent&) { return true; });
   return dim;

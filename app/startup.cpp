@@ -288,9 +288,8 @@ void main(engine::Runtime& rt, Options options) {
 
   // 23 - 25. The install time behind the start-up rules.
   g.interstitial_counter = -1;
-  const auto installed = pref("day_of_install");
-  if (installed && installed->is_number()) {
-    g.day_of_install = installed->get<int64_t>();
+  if (const auto installed = wholePref("day_of_install", kFirstClockSecond, kLastClockSecond)) {
+    g.day_of_install = *installed;
   } else {
     g.day_of_install = rt.osTimeSeconds();
     savePref("day_of_install", g.day_of_install);

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <algorithm>
+
 #include "Assets/Cars/config.h"
 #include "Classes/Util/Director.h"
 #include "Scenes/landing.h"
@@ -165,6 +167,11 @@ bool onGlobalDownloadFinished(const engine::Record& event) {
   return false;
 }
 
+bool offersLanguage(const std::string& name) {
+  const auto& list = G().localization->the_lang_list();
+  return list.empty() || std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.name == name; });
+}
+
 // fonts/aliases.json of the resources: font name -> shipped font file (in the same folder).
 void mapFontNames(engine::Runtime& rt) {
   const auto table = engine::readJson(rt.service<engine::FileAreas>(), engine::Area::Resources, "fonts/aliases.json");
@@ -244,7 +251,10 @@ void main(engine::Runtime& rt, Options options) {
 
   // 10 - 13. Saved music, language and difficulty.
   g.music = textPref("music");
-  const auto savedLanguage = textPref("language");
+  auto savedLanguage = textPref("language");
+  // A language the app does not offer would leave every word and recording missing: it counts
+  // as never saved (when the list of languages can be read at all).
+  if (savedLanguage && !offersLanguage(*savedLanguage)) savedLanguage.reset();
   const auto savedLanguageName = textPref("language_name");
   const auto savedDir = textPref("lang_dir");
   auto savedPath = textPref("lang_path");

@@ -25,28 +25,27 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-// Step times lie in [0, a day] of the app's clock; coordinates within a million units of the origin.
-constexpr float kLongestMs = 86400000.0f;
-constexpr float kFarthest = 1e6f;
+// A wait lasts up to a day of the app's clock; other numbers (coordinates, a drag's time) lie
+// within a million of 0.
+constexpr double kLongestMs = 86400000;
+constexpr double kFarthest = 1e6;
 
 // The count numbers after the step's name, each finite and within [lo, hi].
-bool numbers(const std::vector<std::string>& w, size_t count, std::vector<float>& out, float lo, float hi) {
+bool numbers(const std::vector<std::string>& w, size_t count, std::vector<float>& out, double lo, double hi) {
   if (w.size() != count + 1) return false;
   out.clear();
   for (size_t i = 1; i < w.size(); ++i) {
     try {
       size_t used = 0;
-      const float v = std::stof(w[i], &used);
+      const double v = std::stod(w[i], &used);
       if (used != w[i].size() || !std::isfinite(v) || v < lo || v > hi) return false;
-      out.push_back(v);
+      out.push_back(static_cast<float>(v));
     } catch (...) {
       return false;
     }
   }
   return true;
 }
-
-bool inTimeRange(float ms) { return ms >= 0 && ms <= kLongestMs; }
 
 // A shot name becomes a file in the output folder: keep it to a plain file name.
 bool safeName(const std::string& name) {
@@ -129,7 +128,7 @@ StepScriptResult runStepScript(Runtime& rt, const std::string& script, const std
       input.tap(n[0], n[1]);
       rt.step();
     } else if (cmd == "drag") {
-      if (!numbers(w, 5, n, -kFarthest, kFarthest) || !inTimeRange(n[4])) return fail("usage: drag X0 Y0 X1 Y1 MS");
+      if (!numbers(w, 5, n, -kFarthest, kFarthest) || n[4] < 0) return fail("usage: drag X0 Y0 X1 Y1 MS");
       input.drag(n[0], n[1], n[2], n[3], n[4]);
       rt.step();
     } else if (cmd == "key") {

@@ -15,8 +15,8 @@
 //
 // A run ends after the last step, or at the first failed expectation or error, which names the
 // step's line number. An app that quits while steps remain fails the run at the first step it
-// did not reach; a walk that means to end by quitting ends with expect-quit. Times lie between 0
-// and a day (86400000 ms), coordinates within a million units of the origin.
+// did not reach; a walk that means to end by quitting ends with expect-quit. A wait lasts 0 to a
+// day (86400000 ms); coordinates and a drag's time lie within a million of 0.
 #include <filesystem>
 #include <string>
 

@@ -1,7 +1,5 @@
 #include "startup.h"
 
-#include <algorithm>
-
 #include "Assets/Cars/config.h"
 #include "Classes/Util/Director.h"
 #include "Scenes/landing.h"
@@ -167,11 +165,6 @@ bool onGlobalDownloadFinished(const engine::Record& event) {
   return false;
 }
 
-bool offersLanguage(const std::string& name) {
-  const auto& list = G().localization->the_lang_list();
-  return list.empty() || std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.name == name; });
-}
-
 // fonts/aliases.json of the resources: font name -> shipped font file (in the same folder).
 void mapFontNames(engine::Runtime& rt) {
   const auto table = engine::readJson(rt.service<engine::FileAreas>(), engine::Area::Resources, "fonts/aliases.json");
@@ -253,8 +246,8 @@ void main(engine::Runtime& rt, Options options) {
   g.music = textPref("music");
   auto savedLanguage = textPref("language");
   // A language the app does not offer would leave every word and recording missing: it counts
-  // as never saved (when the list of languages can be read at all).
-  if (savedLanguage && !offersLanguage(*savedLanguage)) savedLanguage.reset();
+  // as never saved.
+  if (savedLanguage && !g.localization->offers(*savedLanguage)) savedLanguage.reset();
   const auto savedLanguageName = textPref("language_name");
   const auto savedDir = textPref("lang_dir");
   auto savedPath = textPref("lang_path");

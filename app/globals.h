@@ -140,13 +140,14 @@ std::optional<engine::Record> pref(const std::string& key);
 // Every number the app takes from the store goes through here (engine/core/whole_number.h).
 std::optional<int64_t> wholePref(const std::string& key, int64_t lo, int64_t hi);
 
+// Saves one preference (no-op without a store); true when saved.
+bool savePref(const std::string& key, const engine::Record& value);
+
 // The times the app saves and the --clock it runs at: whole seconds of the OS clock after
 // 1970-01-01 00:00:00 (0 is what an unset clock reads) up to the end of the year 9999. Inside this
 // range the start-up rules' sums and differences of two times cannot overflow.
 constexpr int64_t kFirstClockSecond = 1;
 constexpr int64_t kLastClockSecond = 253402300799;
-// Saves one preference (no-op without a store); true when saved.
-bool savePref(const std::string& key, const engine::Record& value);
 
 // Guards for names and folders read from files and preferences: a plain name has no separator
 // and is not "." or ".."; a confined path has no ".." segment and no backslash.

@@ -1,6 +1,5 @@
 #include "Scenes/Puzzle/main-menu.h"
 
-#include <cmath>
 #include <functional>
 #include <optional>
 

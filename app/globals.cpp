@@ -4,6 +4,7 @@
 
 #include "Classes/Puzzle/puzzle_list.h"
 #include "engine/core/runtime.h"
+#include "engine/core/whole_number.h"
 #include "engine/files/json_text.h"
 #include "engine/files/xml.h"
 #include "engine/store/preference_store.h"
@@ -33,6 +34,11 @@ std::optional<engine::Record> pref(const std::string& key) {
   return G().preference->get(key);
 }
 
+std::optional<int64_t> wholePref(const std::string& key, int64_t lo, int64_t hi) {
+  const auto v = pref(key);
+  return v ? engine::wholeNumber(*v, lo, hi) : std::nullopt;
+}
+
 bool savePref(const std::string& key, const engine::Record& value) {
   return G().preference && G().preference->set(key, value);
 }
@@ -57,9 +63,12 @@ bool can_show_house_ad() {
 }
 
 bool can_do_spin() {
-  const auto saved = pref("spin_time");
-  if (!saved || !saved->is_number()) return true;
-  return saved->get<double>() + 43200 < static_cast<double>(nowSeconds());
+  const auto saved = wholePref("spin_time", kFirstClockSecond, kLastClockSecond);
+  const int64_t now = nowSeconds();
+  // A turn saved later than now (the clock was set back) counts as no turn made: the wheel would
+  // otherwise stay locked until the clock reaches that time again.
+  if (!saved || *saved > now) return true;
+  return *saved + 43200 < now;
 }
 
 bool can_show_spin() { return spin_puzzles_left() > 0; }

@@ -117,7 +117,8 @@ const engine::Record* requireData(const std::string& moduleName);
 // --- start-up rules (times are seconds of the runtime's OS clock) ---
 // True once more than two days (172800 s) have passed since day_of_install.
 bool can_show_house_ad();
-// True when no spin_time is saved or more than 12 hours (43200 s) have passed since it.
+// True when no spin_time is saved, when it lies after now (a clock set back), or when more than
+// 12 hours (43200 s) have passed since it.
 bool can_do_spin();
 // True while fewer spin puzzles are won (the listed ids of the preference spin_puzzles) than
 // themeConf.spin_puzzles holds.
@@ -134,8 +135,19 @@ void decrease_ad_count();
 
 // The preference key's value, when it was saved (nothing without a preference store).
 std::optional<engine::Record> pref(const std::string& key);
+// A saved whole number in [lo, hi]; nothing when the key was never saved or holds anything else
+// (another type, a fraction, a value out of range), which every reader treats as never saved.
+// Every number the app takes from the store goes through here (engine/core/whole_number.h).
+std::optional<int64_t> wholePref(const std::string& key, int64_t lo, int64_t hi);
+
 // Saves one preference (no-op without a store); true when saved.
 bool savePref(const std::string& key, const engine::Record& value);
+
+// The times the app saves and the --clock it runs at: whole seconds of the OS clock after
+// 1970-01-01 00:00:00 (0 is what an unset clock reads) up to the end of the year 9999. Inside this
+// range the start-up rules' sums and differences of two times cannot overflow.
+constexpr int64_t kFirstClockSecond = 1;
+constexpr int64_t kLastClockSecond = 253402300799;
 
 // Guards for names and folders read from files and preferences: a plain name has no separator
 // and is not "." or ".."; a confined path has no ".." segment and no backslash.

@@ -1,9 +1,11 @@
 // Toy Garage entry point: reads the command line, starts the runtime and runs the start-up
 // sequence, which opens the home scene.
+//
+// Exit status: 0 after a run, --help or a walk that passed; 1 when the app cannot start (no
+// display), a walk fails or a screenshot cannot be written; 2 for arguments the app cannot run
+// with (an unknown argument, a bad value, a step script that is refused).
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,18 +19,36 @@ int main(int argc, char** argv) {
   const CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!cl.error.empty()) {
     std::fprintf(stderr, "toygarage: %s\n", cl.error.c_str());
+    if (cl.showUsage) std::fputs(usageText(), stderr);
     return 2;
   }
+  if (cl.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  // The script is read before anything starts, so a refused one stops the run at once.
+  engine::StepScriptFile script;
+  if (!cl.script.empty()) {
+    script = engine::readStepScript(cl.script);
+    if (!script.error.empty()) {
+      std::fprintf(stderr, "toygarage: %s\n", script.error.c_str());
+      return 2;
+    }
+  }
+
   engine::RuntimeOptions opts;
   opts.headless = cl.headless || !cl.script.empty() || !cl.screenshot.empty();
   opts.width = cl.width;
   opts.height = cl.height;
-  opts.seed = cl.seed ? cl.seed : static_cast<uint64_t>(std::time(nullptr));
+  opts.seed = cl.seed ? *cl.seed : static_cast<uint64_t>(std::time(nullptr));
   opts.resourceDir = cl.resources.empty() ? TG_DEFAULT_RESOURCE_DIR : cl.resources;
   engine::Runtime runtime(opts);
   if (!runtime.renderer()) {
-    std::fprintf(stderr, "toygarage: no display available (run with --headless for an offscreen run)\n");
-    return 0;
+    if (opts.headless)
+      std::fprintf(stderr, "toygarage: offscreen drawing cannot start (no GLES 3 context)\n");
+    else
+      std::fprintf(stderr, "toygarage: no display available (run with --headless for an offscreen run)\n");
+    return 1;
   }
   if (cl.clock) {
     const int64_t start = *cl.clock;
@@ -43,21 +63,19 @@ int main(int argc, char** argv) {
   runtime.step();
 
   if (!cl.script.empty()) {
-    std::ifstream in(cl.script);
-    if (!in) {
-      std::fprintf(stderr, "toygarage: cannot read %s\n", cl.script.c_str());
-      return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto result = engine::runStepScript(runtime, text.str(), cl.out);
+    const auto result = engine::runStepScript(runtime, script.text, cl.out);
     if (!result.ok) {
       std::fprintf(stderr, "toygarage: %s:%d: %s\n", cl.script.c_str(), result.line, result.error.c_str());
       return 1;
     }
     return 0;
   }
-  if (!cl.screenshot.empty()) return runtime.saveScreenshot(cl.screenshot) ? 0 : 1;
+  if (!cl.screenshot.empty()) {
+    std::string why;
+    if (runtime.saveScreenshot(cl.screenshot, &why)) return 0;
+    std::fprintf(stderr, "toygarage: cannot write the screenshot %s: %s\n", cl.screenshot.c_str(), why.c_str());
+    return 1;
+  }
   if (cl.headless) return 0;
   return runtime.run();
 }

@@ -244,7 +244,10 @@ void main(engine::Runtime& rt, Options options) {
 
   // 10 - 13. Saved music, language and difficulty.
   g.music = textPref("music");
-  const auto savedLanguage = textPref("language");
+  auto savedLanguage = textPref("language");
+  // A language the app does not offer would leave every word and recording missing: it counts
+  // as never saved.
+  if (savedLanguage && !g.localization->offers(*savedLanguage)) savedLanguage.reset();
   const auto savedLanguageName = textPref("language_name");
   const auto savedDir = textPref("lang_dir");
   auto savedPath = textPref("lang_path");
@@ -288,9 +291,8 @@ void main(engine::Runtime& rt, Options options) {
 
   // 23 - 25. The install time behind the start-up rules.
   g.interstitial_counter = -1;
-  const auto installed = pref("day_of_install");
-  if (installed && installed->is_number()) {
-    g.day_of_install = installed->get<int64_t>();
+  if (const auto installed = wholePref("day_of_install", kFirstClockSecond, kLastClockSecond)) {
+    g.day_of_install = *installed;
   } else {
     g.day_of_install = rt.osTimeSeconds();
     savePref("day_of_install", g.day_of_install);

@@ -45,13 +45,10 @@ const Game* findGame(const std::string& scene) {
 
 namespace {
 
-// A saved index, 1 when never saved (or not a whole number from 1 up).
-int savedIndex(const char* key) {
-  const auto v = pref(key);
-  if (!v || !v->is_number()) return 1;
-  const double n = v->get<double>();
-  return n >= 1 ? static_cast<int>(n) : 1;
-}
+// A saved car or level index, 1 when never saved or not a whole number from 1 to kMaxIndex (no
+// racing game has that many cars or levels).
+constexpr int kMaxIndex = 999;
+int savedIndex(const char* key) { return static_cast<int>(wholePref(key, 1, kMaxIndex).value_or(1)); }
 
 bool musicOff() { return G().music == "off"; }
 

@@ -1,6 +1,7 @@
 #include "Scenes/scene-more-apps.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "Classes/Button.h"
@@ -33,10 +34,9 @@ std::string textOf(const engine::Record& r, const char* key) {
 
 // The visit counter, saved at once: the new count.
 int countVisit() {
-  int count = 0;
-  if (const auto saved = pref("more_apps_count"); saved && saved->is_number())
-    count = static_cast<int>(saved->get<double>());
-  ++count;
+  // A count that could not grow by one counts as never saved.
+  const auto saved = wholePref("more_apps_count", 0, std::numeric_limits<int>::max() - 1);
+  const int count = static_cast<int>(saved.value_or(0)) + 1;
   savePref("more_apps_count", count);
   return count;
 }

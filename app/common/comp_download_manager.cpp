@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <limits>
 
 #include "common/comp_localization.h"
 #include "engine/core/runtime.h"
@@ -139,8 +140,9 @@ void comp_download_manager::on_download_finished(uint64_t id, bool success, cons
     return;
   }
   it->second.archive = savedPath;
-  const engine::Record count = pref("download_cnt").value_or(engine::Record());
-  savePref("download_cnt", (count.is_number() ? count.get<double>() : 0.0) + 1);
+  // A count that could not grow by one counts as 0, as a missing one does.
+  const auto count = wholePref("download_cnt", 0, std::numeric_limits<int>::max() - 1);
+  savePref("download_cnt", count.value_or(0) + 1);
   console("unpacking " + savedPath);
   std::weak_ptr<comp_download_manager> weak = weak_from_this();
   it->second.task = rt->service<engine::Archives>().extract(

@@ -147,9 +147,12 @@ bool Runtime::draw() {
   return true;
 }
 
-bool Runtime::saveScreenshot(const std::string& path) {
-  if (!draw()) return false;
-  return renderer_->saveScreenshot(path);
+bool Runtime::saveScreenshot(const std::string& path, std::string* error) {
+  if (!draw()) {
+    if (error) *error = "nothing is drawn without a renderer";
+    return false;
+  }
+  return renderer_->saveScreenshot(path, error);
 }
 
 double Runtime::nextDue() const {

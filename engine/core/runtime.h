@@ -92,7 +92,9 @@ class Runtime {
   Color clearColor{0, 0, 0, 1};
   // Draws the stage now (also done by step()); false when there is no renderer.
   bool draw();
-  bool saveScreenshot(const std::string& path);
+  // Draws the stage and writes it as a PNG; false, with the reason in error when given, when it
+  // cannot be drawn or written whole.
+  bool saveScreenshot(const std::string& path, std::string* error = nullptr);
 
   // --- services: one instance per runtime, made on first use as T(Runtime&) ---
   template <class T>

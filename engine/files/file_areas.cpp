@@ -79,12 +79,14 @@ void syncDirectory(const fs::path& dir) {
   ::close(fd);
 }
 
-bool atomicWriteFile(const fs::path& target, const std::function<bool(int fd)>& fill) {
+bool atomicWriteFile(const fs::path& target, const std::function<bool(int fd)>& fill, std::string* error) {
   const fs::path dir = target.parent_path();
   std::string name = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    logWarn("cannot make a temporary file beside ", target.string(), ": ", std::strerror(errno));
+    const int err = errno;
+    if (error) *error = std::strerror(err);
+    logWarn("cannot make a temporary file beside ", target.string(), ": ", std::strerror(err));
     return false;
   }
   ::fchmod(fd, 0644);  // mkstemp makes 0600; saved files are ordinary user files
@@ -95,6 +97,7 @@ bool atomicWriteFile(const fs::path& target, const std::function<bool(int fd)>& 
   if (!ok) {
     const int err = errno;
     ::unlink(name.c_str());
+    if (error) *error = std::strerror(err);
     logWarn("writing ", target.string(), " failed: ", std::strerror(err));
     return false;
   }
@@ -102,8 +105,8 @@ bool atomicWriteFile(const fs::path& target, const std::function<bool(int fd)>& 
   return true;
 }
 
-bool atomicWriteFile(const fs::path& target, std::string_view data) {
-  return atomicWriteFile(target, [data](int fd) { return writeAll(fd, data.data(), data.size()); });
+bool atomicWriteFile(const fs::path& target, std::string_view data, std::string* error) {
+  return atomicWriteFile(target, [data](int fd) { return writeAll(fd, data.data(), data.size()); }, error);
 }
 
 FileAreas::FileAreas(Runtime& rt) {

@@ -72,10 +72,12 @@ class FileAreas {
 };
 
 // Writes a file atomically at an absolute path (temporary file beside it, fsync, rename, fsync
-// of the folder). fill writes the content to the open descriptor and returns false on failure.
+// of the folder). fill writes the content to the open descriptor and returns false on failure
+// (leaving errno set). On failure nothing is left behind and error, when given, gets the reason.
 // Usable from worker threads.
-bool atomicWriteFile(const std::filesystem::path& target, const std::function<bool(int fd)>& fill);
-bool atomicWriteFile(const std::filesystem::path& target, std::string_view data);
+bool atomicWriteFile(const std::filesystem::path& target, const std::function<bool(int fd)>& fill,
+                     std::string* error = nullptr);
+bool atomicWriteFile(const std::filesystem::path& target, std::string_view data, std::string* error = nullptr);
 // Writes all of data to fd, retrying short writes; false on error.
 bool writeAll(int fd, const void* data, size_t size);
 // Flushes a folder's entry list to disk (after a rename inside it).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/whole_number.h"
 #include "engine/physics/units.h"
 
 namespace engine {
@@ -254,13 +255,14 @@ bool fixturesFromRecord(const Record& list, std::vector<FixtureDef>& out, std::s
     number("bounce", f.bounce);
     if (r.contains("isSensor") && r["isSensor"].is_boolean()) f.isSensor = r["isSensor"].get<bool>();
     if (r.contains("filter") && r["filter"].is_object()) {
+      // Box2D's filter fields are 16 bits wide: a value that does not fit keeps the default.
       const Record& flt = r["filter"];
-      if (flt.contains("categoryBits") && flt["categoryBits"].is_number_integer())
-        f.filter.categoryBits = static_cast<uint16_t>(flt["categoryBits"].get<int>());
-      if (flt.contains("maskBits") && flt["maskBits"].is_number_integer())
-        f.filter.maskBits = static_cast<uint16_t>(flt["maskBits"].get<int>());
-      if (flt.contains("groupIndex") && flt["groupIndex"].is_number_integer())
-        f.filter.groupIndex = static_cast<int16_t>(flt["groupIndex"].get<int>());
+      auto bits = [&flt](const char* key, int64_t lo, int64_t hi) {
+        return flt.contains(key) ? wholeNumber(flt[key], lo, hi) : std::nullopt;
+      };
+      if (const auto v = bits("categoryBits", 0, UINT16_MAX)) f.filter.categoryBits = static_cast<uint16_t>(*v);
+      if (const auto v = bits("maskBits", 0, UINT16_MAX)) f.filter.maskBits = static_cast<uint16_t>(*v);
+      if (const auto v = bits("groupIndex", INT16_MIN, INT16_MAX)) f.filter.groupIndex = static_cast<int16_t>(*v);
     }
     out.push_back(std::move(f));
   }

@@ -2,12 +2,10 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/render/shaders.h"
@@ -268,6 +266,16 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
     logError("no video: ", SDL_GetError());
     return nullptr;
   }
+  // With no X11 or Wayland display SDL falls back to a driver that draws into memory: a window
+  // asked for there would run unseen. Offscreen drawing is what --headless asks for, not a
+  // fallback.
+  if (!options.headless) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+      logError("no display available (video driver ", driver ? driver : "none", ")");
+      return nullptr;
+    }
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -512,11 +520,14 @@ bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   return glGetError() == GL_NO_ERROR;
 }
 
-bool Renderer::saveScreenshot(const std::string& path) {
+bool Renderer::saveScreenshot(const std::string& path, std::string* error) {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
-  if (!readPixels(px, w, h)) return false;
-  return writePng(path, px.data(), w, h);
+  if (!readPixels(px, w, h)) {
+    if (error) *error = "cannot read the drawn frame";
+    return false;
+  }
+  return writePng(path, px.data(), w, h, error);
 }
 
 TexturePtr Renderer::createTexture(const uint8_t* rgba, int width, int height) {
@@ -542,19 +553,6 @@ TexturePtr Renderer::createTexture(const uint8_t* rgba, int width, int height) {
 }
 
 const TexturePtr& Renderer::whiteTexture() { return impl_->white; }
-
-bool writePng(const std::string& path, const uint8_t* rgba, int width, int height) {
-  std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
-                                                      SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) logError("cannot save picture ", path, ": ", IMG_GetError());
-  SDL_FreeSurface(s);
-  return ok;
-}
 
 void unpremultiply(std::vector<uint8_t>& rgba) {
   for (size_t i = 0; i + 3 < rgba.size(); i += 4) {

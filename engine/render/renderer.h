@@ -124,7 +124,8 @@ struct RendererOptions {
 class Renderer {
  public:
   // Opens the window (or offscreen surface) with a GLES 3 context; nullptr (and a log line)
-  // when no display or context can be had.
+  // when no display or context can be had. A window is never opened on SDL's offscreen or dummy
+  // driver (what SDL picks with no display): only a headless renderer draws offscreen.
   static std::unique_ptr<Renderer> create(const RendererOptions& options);
   ~Renderer();
 
@@ -163,7 +164,8 @@ class Renderer {
 
   // RGBA of the last drawn frame, top row first.
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
-  bool saveScreenshot(const std::string& path);
+  // The last drawn frame as a PNG (writePng); the reason of a failure goes to error when given.
+  bool saveScreenshot(const std::string& path, std::string* error = nullptr);
 
   // A texture from straight-alpha RGBA pixels (top row first).
   TexturePtr createTexture(const uint8_t* rgba, int width, int height);
@@ -177,9 +179,11 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// Writes straight-alpha RGBA pixels (top row first) as a PNG file; false (and a log line) on
-// failure. Parent folders are made as needed.
-bool writePng(const std::string& path, const uint8_t* rgba, int width, int height);
+// Writes straight-alpha RGBA pixels (top row first) as a PNG file (png_file.cpp): whole or not at
+// all. A regular file is replaced atomically, so a full disk leaves no cut-off picture; a device
+// or pipe (/dev/stdout) is written in place. False, with a log line and the reason in error when
+// given, on failure. Parent folders are made as needed.
+bool writePng(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error = nullptr);
 // Turns premultiplied RGBA into straight RGBA in place.
 void unpremultiply(std::vector<uint8_t>& rgba);
 

@@ -9,11 +9,14 @@
 //   key back
 //   suspend
 //   resume
-//   shot home-1                     # OUT/home-1.png
+//   shot home-1                     # OUT/home-1.png; fails when it cannot be written whole
 //   expect-scene Scenes.landing     # fails the run when the current scene differs
+//   expect-quit                     # fails unless the app has quit
 //
 // A run ends after the last step, or at the first failed expectation or error, which names the
-// step's line number.
+// step's line number. An app that quits while steps remain fails the run at the first step it
+// did not reach; a walk that means to end by quitting ends with expect-quit. A wait lasts 0 to a
+// day (86400000 ms); coordinates and a drag's time lie within a million of 0.
 #include <filesystem>
 #include <string>
 
@@ -26,6 +29,18 @@ struct StepScriptResult {
   int line = 0;       // the failing step's line (1-based), 0 when ok
   std::string error;  // what went wrong
 };
+
+// The largest script read from a file.
+constexpr size_t kMaxStepScriptBytes = 1 << 20;
+
+struct StepScriptFile {
+  std::string text;   // the script, when it was read
+  std::string error;  // why it was refused: not a regular file, too long, unreadable, no step
+};
+
+// Reads a script from path: only a regular file of at most kMaxStepScriptBytes that holds at
+// least one step. A folder, a device or a pipe is refused without reading from it.
+StepScriptFile readStepScript(const std::filesystem::path& path);
 
 StepScriptResult runStepScript(Runtime& rt, const std::string& script, const std::filesystem::path& outDir);
 

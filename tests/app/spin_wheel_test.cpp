@@ -220,12 +220,14 @@ TEST_F(SpinWheel, ClosingTheAppMidTurnUsesTheDaysSpinAndWinsNothing) {
   wheel.reset();
   const int64_t turned = clock;
 
-  // Restarts at later times: a turn is allowed only once more than 43200 s have passed.
+  // Restarts at later times: a turn is allowed only once more than 43200 s have passed, or when
+  // the clock was set back to before the turn (which then counts as never made).
   struct Visit {
     int64_t after;
     State state;
   };
-  for (const Visit v : {Visit{0, State::NoSpin}, Visit{43200, State::NoSpin}, Visit{43201, State::Ready}}) {
+  for (const Visit v : {Visit{0, State::NoSpin}, Visit{43200, State::NoSpin}, Visit{43201, State::Ready},
+                        Visit{-1, State::Ready}, Visit{-86400, State::Ready}}) {
     clock = turned + v.after;
     launch();
     EXPECT_EQ(saved("spin_time"), engine::Record(turned));

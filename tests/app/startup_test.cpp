@@ -155,6 +155,11 @@ TEST_F(Startup, RulesAtTheirBoundaries) {
   EXPECT_FALSE(can_do_spin()) << "spin_time + 43200 equals now";
   clock += 1;
   EXPECT_TRUE(can_do_spin());
+  clock -= 43202;
+  EXPECT_TRUE(can_do_spin()) << "a turn saved after now (a clock set back) counts as none made";
+  clock += 1;
+  EXPECT_FALSE(can_do_spin()) << "now equals spin_time";
+  clock += 43201;
 
   savePref("spin_puzzles", engine::Record{"airplane_v2"});
   EXPECT_TRUE(can_show_spin());

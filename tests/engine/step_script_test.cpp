@@ -1,11 +1,16 @@
 // Step scripts: a walk through scenes by taps, keys and waits, with its failures named by line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/runtime.h"
 #include "engine/display/group.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/step_script.h"
+#include "support/headless.h"
 
 using namespace engine;
 
@@ -79,6 +84,15 @@ TEST_F(StepScript, FailuresNameTheirLine) {
       {"wait 1\nfly away\n", 2},
       {"shot ../outside\n", 1},
       {"drag 0 0 10 10 abc\n", 1},
+      {"wait 1e30\n", 1},
+      {"wait inf\n", 1},
+      {"wait nan\n", 1},
+      {"wait 86400001\n", 1},
+      {"tap 1e7 0\n", 1},
+      {"drag 0 0 10 10 -1\n", 1},
+      {"drag 0 0 10 10 1e20\n", 1},
+      {"wait 1\nexpect-quit\n", 2},
+      {"expect-quit now\n", 1},
   };
   for (const auto& c : cases) {
     const auto r = runStepScript(rt, c.script, "unused");
@@ -86,4 +100,78 @@ TEST_F(StepScript, FailuresNameTheirLine) {
     EXPECT_EQ(r.line, c.line) << c.script;
     EXPECT_FALSE(r.error.empty());
   }
+}
+
+TEST(StepScriptQuit, AnAppThatQuitsWithStepsLeftFailsAtTheFirstStepItDidNotReach) {
+  struct Case {
+    const char* script;
+    bool ok;
+    int line;
+  } cases[] = {
+      {"wait 10\nkey q\n", true, 0},                         // quits at the last step
+      {"key q\nexpect-quit\n# the end\n", true, 0},         // says that it ends by quitting
+      {"key q\n\nwait 500   # never reached\n", false, 3},  // steps remain
+      {"key q\nexpect-quit\ntap 1 1\n", false, 3},
+  };
+  for (const auto& c : cases) {
+    Runtime rt{RuntimeOptions{.graphics = false}};
+    rt.service<Input>().addKeyListener([&rt](const KeyEvent& e) {
+      if (e.keyName == "q" && e.phase == "down") rt.quit();
+      return false;
+    });
+    const auto r = runStepScript(rt, c.script, "unused");
+    EXPECT_EQ(r.ok, c.ok) << c.script << r.error;
+    EXPECT_EQ(r.line, c.line) << c.script;
+    if (!c.ok) {
+      EXPECT_NE(r.error.find("the app quit before this step: "), std::string::npos) << r.error;
+    }
+  }
+}
+
+TEST(StepScriptFile, OnlyARegularFileOfAtMostOneMebibyteWithAStepIsRead) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testsupport::freshDir("scripts");
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return dir / name;
+  };
+  const fs::path fifo = dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto good = readStepScript(write("walk.txt", "# a walk\nwait 10\n"));
+  EXPECT_TRUE(good.error.empty()) << good.error;
+  EXPECT_EQ(good.text, "# a walk\nwait 10\n");
+  EXPECT_TRUE(readStepScript(write("full.txt", std::string(kMaxStepScriptBytes - 8, '#') + "\nwait 1\n")).error.empty());
+
+  struct Case {
+    fs::path path;
+    const char* reason;
+  } cases[] = {
+      {dir, "folder"},
+      {"/dev/zero", "not a regular file"},  // an endless device
+      {fifo, "not a regular file"},         // a pipe with no writer: refused, not waited on
+      {write("long.txt", std::string(kMaxStepScriptBytes, '#') + "\nwait 1\n"), "longer than 1 MiB"},
+      {write("empty.txt", ""), "no step"},
+      {write("comments.txt", "# only\n\n   # comments\n"), "no step"},
+      {dir / "missing.txt", "No such file"},
+  };
+  for (const auto& c : cases) {
+    const auto r = readStepScript(c.path);
+    EXPECT_TRUE(r.text.empty()) << c.path;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.path << ": " << r.error;
+    EXPECT_NE(r.error.find(c.path.string()), std::string::npos) << "the error names the file: " << r.error;
+  }
+}
+
+TEST(StepScriptShot, AShotThatCannotBeWrittenFailsTheWalkWithItsReason) {
+  namespace fs = std::filesystem;
+  Runtime rt{RuntimeOptions{.headless = true, .width = 64, .height = 64}};
+  const fs::path dir = testsupport::freshDir("shots");
+  std::ofstream(dir / "plain-file") << "x";
+  const auto r = runStepScript(rt, "wait 10\nshot home\n", dir / "plain-file");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.line, 2);
+  EXPECT_NE(r.error.find("Not a directory"), std::string::npos) << r.error;
+  const auto written = runStepScript(rt, "shot home\n", dir / "out");
+  EXPECT_TRUE(written.ok) << written.error;
+  EXPECT_TRUE(fs::exists(dir / "out/home.png"));
 }

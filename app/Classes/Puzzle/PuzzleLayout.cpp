@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/whole_number.h"
 #include "globals.h"
 
 namespace Classes::Puzzle {
@@ -16,16 +17,23 @@ struct LayoutCache {
   std::map<std::string, PuzzleLayout> layouts;
 };
 
-// A decimal string ("464", "-12") as a number; nothing for anything else.
+// Layout values lie in a 2048 x 1536 design space; one far outside it is a broken layout.
+constexpr int kFarthest = 1 << 20;
+
+// A whole number within kFarthest of the design space's origin, written as a decimal string
+// ("464", "-12") or as a number; nothing for anything else.
 std::optional<float> number(const engine::Record& entry, const char* key) {
   const auto it = entry.find(key);
   if (it == entry.end()) return std::nullopt;
-  if (it->is_number()) return it->get<float>();
-  if (!it->is_string()) return std::nullopt;
+  if (!it->is_string()) {
+    const auto v = engine::wholeNumber(*it, -kFarthest, kFarthest);
+    return v ? std::optional<float>(static_cast<float>(*v)) : std::nullopt;
+  }
   const auto& text = it->get_ref<const std::string&>();
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || value < -kFarthest || value > kFarthest)
+    return std::nullopt;
   return static_cast<float>(value);
 }
 

@@ -1,6 +1,5 @@
 #include "Scenes/Puzzle/main-menu.h"
 
-#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -15,6 +14,7 @@
 #include "common/comp_links.h"
 #include "common/comp_tint_button.h"
 #include "engine/core/runtime.h"
+#include "engine/core/whole_number.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/scene/scene_manager.h"
@@ -35,10 +35,9 @@ std::string textOf(const engine::Record& r, const char* key) {
 std::optional<int> wholePosition(const engine::Record& params) {
   if (!params.is_object()) return std::nullopt;
   const auto it = params.find("bobject_index");
-  if (it == params.end() || !it->is_number()) return std::nullopt;
-  const double v = it->get<double>();
-  if (!std::isfinite(v) || v != std::floor(v) || std::abs(v) > 1e9) return std::nullopt;
-  return static_cast<int>(v);
+  if (it == params.end()) return std::nullopt;
+  const auto v = engine::wholeNumber(*it, -1'000'000'000, 1'000'000'000);
+  return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
 }
 
 // A picture button that acts when a touch ends on it, whatever the finger did before; it takes

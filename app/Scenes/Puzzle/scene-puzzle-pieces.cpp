@@ -1,5 +1,6 @@
 #include "Scenes/Puzzle/scene-puzzle-pieces.h"
 
+#include <limits>
 #include <vector>
 
 #include "Classes/Background.h"
@@ -12,6 +13,7 @@
 #include "common/comp_baloon_emitter.h"
 #include "common/comp_device.h"
 #include "engine/core/runtime.h"
+#include "engine/core/whole_number.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
@@ -30,9 +32,8 @@ float visibleH() { return engine::Runtime::current()->content().visibleHeight();
 // A whole number from 1 up, or 0.
 int positionOf(const engine::Record& params, const char* key) {
   const auto it = params.find(key);
-  if (it == params.end() || !it->is_number()) return 0;
-  const double v = it->get<double>();
-  return v >= 1 && v == static_cast<double>(static_cast<int>(v)) ? static_cast<int>(v) : 0;
+  if (it == params.end()) return 0;
+  return static_cast<int>(engine::wholeNumber(*it, 1, std::numeric_limits<int>::max()).value_or(0));
 }
 
 }  // namespace

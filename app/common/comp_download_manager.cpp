@@ -44,11 +44,38 @@ std::string comp_download_manager::percentEncode(const std::string& text) {
 
 bool comp_download_manager::allowedBase(const std::string& base) {
   if (startsWith(base, "https://")) return base.size() > 8;
+  // The built packs' folder; the download service refuses any other file.
+  if (startsWith(base, "file:///")) return true;
   // Plain HTTP only to this machine (a test's own server).
   for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
                             "http://[::1]:", "http://[::1]/"})
     if (startsWith(base, local)) return true;
   return false;
+}
+
+bool comp_download_manager::serverBase(const std::string& base) {
+  if (!allowedBase(base) || startsWith(base, "file:")) return false;
+  // The host: between "://" and the next "/", without a port.
+  const size_t from = base.find("://") + 3;
+  std::string host = base.substr(from, base.find('/', from) - from);
+  if (!host.empty() && host.front() != '[') host = host.substr(0, host.find(':'));
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  std::string last = host.substr(host.rfind('.') == std::string::npos ? 0 : host.rfind('.') + 1);
+  for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return !host.empty() && last != "example" && last != "invalid" && last != "test";
+}
+
+std::filesystem::path comp_download_manager::builtPacksFolder(const std::filesystem::path& resourceRoot) {
+  std::filesystem::path root = std::filesystem::absolute(resourceRoot).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();  // a trailing separator
+  return root.parent_path() / "packs";
+}
+
+void comp_download_manager::useSpeechSource(engine::Runtime& rt) {
+  if (serverBase(G().speech_pack_url)) return;
+  const auto folder = builtPacksFolder(rt.service<engine::FileAreas>().root(engine::Area::Resources));
+  rt.service<engine::Downloads>().allowFilesFrom(folder);
+  G().speech_pack_url = engine::fileUrl(folder) + "/";
 }
 
 std::string comp_download_manager::archiveUrl(const std::string& base, const std::string& englishName) {

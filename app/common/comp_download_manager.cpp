@@ -9,6 +9,7 @@
 #include "engine/files/download.h"
 #include "engine/files/file_areas.h"
 #include "engine/native/alert_dialog.h"
+#include "engine/native/url_opener.h"
 #include "globals.h"
 
 namespace common {
@@ -27,20 +28,7 @@ comp_download_manager::comp_download_manager() {
   };
 }
 
-std::string comp_download_manager::percentEncode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string comp_download_manager::percentEncode(const std::string& text) { return engine::percentEncode(text); }
 
 bool comp_download_manager::allowedBase(const std::string& base) {
   if (startsWith(base, "https://")) return base.size() > 8;

@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/native/url_opener.h"
 
 namespace fs = std::filesystem;
 
@@ -125,20 +125,7 @@ std::optional<std::string> percentDecode(std::string_view text) {
 
 }  // namespace
 
-std::string fileUrl(const fs::path& absolutePath) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (unsigned char c : absolutePath.string()) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string fileUrl(const fs::path& absolutePath) { return "file://" + percentEncode(absolutePath.string(), "/"); }
 
 DownloadResult fetchToFile(const std::string& url, const fs::path& target, const DownloadOptions& options,
                            const std::function<bool()>& abort) {

@@ -83,7 +83,9 @@ struct Globals {
   engine::Record titles = engine::Record::object();     // English language name -> app title
   engine::Record app_banners = engine::Record::array(); // [{image, apk}]
   std::string apkID, appID, app_more_apps_url, admob_id, flurry_id;
-  std::string speech_pack_url;  // HTTPS base address; the English name and ".zip" are appended
+  // Base address of the speech packs (the English name and ".zip" are appended): the configured
+  // HTTPS server, or the file URL of the packs built with the app (comp_download_manager).
+  std::string speech_pack_url;
 
   // --- services ---
   engine::PreferenceStore* preference = nullptr;  // owned by the runtime

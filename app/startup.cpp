@@ -189,6 +189,8 @@ void main(engine::Runtime& rt, Options options) {
   g.localization = std::make_shared<common::comp_localization>();
   g.sound_controls = std::make_shared<common::comp_sound_control>();
   g.download_manager = std::make_shared<common::comp_download_manager>();
+  // Speech packs come from a configured server, else from the packs built with the app.
+  common::comp_download_manager::useSpeechSource(rt);
   g.Director = std::make_shared<Classes::Util::Director>();
   g.backbutton = std::make_shared<common::comp_backbutton>();
   g.device = std::make_shared<common::comp_device>(

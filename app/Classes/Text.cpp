@@ -103,4 +103,8 @@ void Text::setTextColor(const std::string& hex) {
   if (text_) fill(*text_, hex);
 }
 
+void Text::setTextColor(float r, float g, float b, float a) {
+  if (text_) text_->setTextColor(r, g, b, a);
+}
+
 }  // namespace Classes

@@ -6,10 +6,14 @@
 //
 // Defaults: font "Roboto-Bold.ttf", anchor (0, 0), shadow offset (1, 1), and a colour drawn at
 // random from the palette G().colors when the style gives none.
+//
+// The colour tween (config::fromtocolor) colours the text itself, as setTextColor does: the
+// group's own fill draws nothing, and the shadow stays black.
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "config.h"
 #include "engine/display/group.h"
 #include "engine/display/text.h"
 
@@ -24,7 +28,7 @@ struct TextStyle {
   std::optional<std::string> color{};  // six hex digits "rrggbb"
 };
 
-class Text : public engine::Group {
+class Text : public engine::Group, public config::TextColored {
  public:
   static constexpr float kShadowAlpha = 0.2f;
   static constexpr const char* kGradientPicture = "Assets/Images/fx/gradient_overlay.png";
@@ -35,6 +39,8 @@ class Text : public engine::Group {
   void setText(const std::string& text);
   // Refills the text (not its shadow) with six hex digits.
   void setTextColor(const std::string& hex);
+  // The same with channels from 0 to 1 (the colour tween's way in).
+  void setTextColor(float r, float g, float b, float a = 1) override;
 
   const engine::TextPtr& text() const { return text_; }
   const engine::TextPtr& shadow() const { return shadow_; }

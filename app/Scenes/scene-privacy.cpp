@@ -20,8 +20,8 @@ bool ensureCopy() {
   auto* rt = engine::Runtime::current();
   if (!rt) return false;
   auto& files = rt->service<engine::FileAreas>();
-  if (files.exists(engine::Area::Temporary, kCopy)) return true;
-  if (!files.exists(engine::Area::Resources, kSource)) return false;
+  const bool haveCopy = files.exists(engine::Area::Temporary, kCopy);
+  if (!files.exists(engine::Area::Resources, kSource)) return haveCopy;
   if (!files.resolve(engine::Area::Temporary, kCopy)) {
     std::fprintf(stderr, "writeFileName open error!\n");
     return false;
@@ -29,11 +29,14 @@ bool ensureCopy() {
   const auto bytes = files.readBytes(engine::Area::Resources, kSource);
   if (!bytes) {
     std::fprintf(stderr, "read error!\n");
-    return false;
+    return haveCopy;
   }
+  // The page promises that a new version comes with an update: a copy of an earlier text is
+  // replaced, an unchanged one is used as it is.
+  if (haveCopy && files.readBytes(engine::Area::Temporary, kCopy) == bytes) return true;
   if (!files.write(engine::Area::Temporary, kCopy, *bytes)) {
     std::fprintf(stderr, "write error!\n");
-    return false;
+    return haveCopy;
   }
   return true;
 }

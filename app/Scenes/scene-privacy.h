@@ -5,8 +5,9 @@
 // the close button stands in the strip to the right of it, centred at (W - 30, 40).
 //
 // The page shown is the temporary area's "Privacy.htm": the resource "Privacy.txt" is copied
-// there once, byte for byte, when it is missing. The copy is written atomically (a temporary file
-// renamed into place), so a half-written page is never shown; an existing copy is used as it is.
+// there, byte for byte, when the copy is missing or differs from the shipped text (an update
+// brought a new version); a copy equal to it is used as it is. The copy is written atomically (a
+// temporary file renamed into place), so a half-written page is never shown.
 //
 // Building pushes the closing handler on the back-key stack (the back key closes this page before
 // anything else). The close button acts as soon as a finger goes down on it: it removes the web
@@ -23,9 +24,10 @@ constexpr const char* kName = "Scenes.scene-privacy";
 constexpr const char* kSource = "Privacy.txt";  // resources
 constexpr const char* kCopy = "Privacy.htm";    // temporary area
 
-// Makes the temporary area's copy of the privacy text unless it exists; true when a copy is
-// there afterwards. Failures print one console line ("writeFileName open error!", "read error!"
-// or "write error!"); a missing resource copies nothing, silently.
+// Makes the temporary area's copy of the privacy text unless an equal one is there; true when a
+// copy is there afterwards (an older one stays when the new text cannot be read or written).
+// Failures print one console line ("writeFileName open error!", "read error!" or "write
+// error!"); a missing resource copies nothing, silently.
 bool ensureCopy();
 
 class PrivacyScene : public engine::Scene {

@@ -10,6 +10,7 @@
 #include "engine/files/download.h"
 #include "engine/files/file_areas.h"
 #include "engine/native/alert_dialog.h"
+#include "engine/native/url_opener.h"
 #include "globals.h"
 
 namespace common {
@@ -28,28 +29,42 @@ comp_download_manager::comp_download_manager() {
   };
 }
 
-std::string comp_download_manager::percentEncode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string comp_download_manager::percentEncode(const std::string& text) { return engine::percentEncode(text); }
 
 bool comp_download_manager::allowedBase(const std::string& base) {
   if (startsWith(base, "https://")) return base.size() > 8;
+  // The built packs' folder; the download service refuses any other file.
+  if (startsWith(base, "file:///")) return true;
   // Plain HTTP only to this machine (a test's own server).
   for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
                             "http://[::1]:", "http://[::1]/"})
     if (startsWith(base, local)) return true;
   return false;
+}
+
+bool comp_download_manager::serverBase(const std::string& base) {
+  if (!allowedBase(base) || startsWith(base, "file:")) return false;
+  // The host: between "://" and the next "/", without a port.
+  const size_t from = base.find("://") + 3;
+  std::string host = base.substr(from, base.find('/', from) - from);
+  if (!host.empty() && host.front() != '[') host = host.substr(0, host.find(':'));
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  std::string last = host.substr(host.rfind('.') == std::string::npos ? 0 : host.rfind('.') + 1);
+  for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return !host.empty() && last != "example" && last != "invalid" && last != "test";
+}
+
+std::filesystem::path comp_download_manager::builtPacksFolder(const std::filesystem::path& resourceRoot) {
+  std::filesystem::path root = std::filesystem::absolute(resourceRoot).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();  // a trailing separator
+  return root.parent_path() / "packs";
+}
+
+void comp_download_manager::useSpeechSource(engine::Runtime& rt) {
+  if (serverBase(G().speech_pack_url)) return;
+  const auto folder = builtPacksFolder(rt.service<engine::FileAreas>().root(engine::Area::Resources));
+  rt.service<engine::Downloads>().allowFilesFrom(folder);
+  G().speech_pack_url = engine::fileUrl(folder) + "/";
 }
 
 std::string comp_download_manager::archiveUrl(const std::string& base, const std::string& englishName) {

@@ -20,9 +20,16 @@
 // and the archive stays. Nothing is retried: the next call for the language (the marker still
 // missing) starts a new request.
 //
+// Where the packs come from (useSpeechSource, at start): the configured speech_pack_url when it
+// names a server, otherwise the folder of packs built with the app, "packs" beside the resource
+// tree, read as a file URL through the same download, check and unpacking as from a server (the
+// download service reads file URLs only from inside that folder). A configured address under a
+// name reserved for examples (".example", ".invalid", ".test") never answers and counts as none.
+//
 // Only names that languages.plist offers are accepted (anything else reports nothing and touches
-// nothing); the base address must be HTTPS (plain HTTP only to this machine's loopback address).
-// Each request keeps its own state, so several may run at once.
+// nothing); the base address must be HTTPS (plain HTTP only to this machine's loopback address)
+// or the built folder's file URL. Each request keeps its own state, so several may run at once.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +37,10 @@
 
 #include "engine/core/events.h"
 #include "engine/files/background.h"
+
+namespace engine {
+class Runtime;
+}
 
 namespace common {
 
@@ -54,6 +65,13 @@ class comp_download_manager : public engine::EventTarget,
   static std::string archiveUrl(const std::string& base, const std::string& englishName);
   static std::string percentEncode(const std::string& text);
   static bool allowedBase(const std::string& base);
+  // True for an allowed HTTP(S) base address whose host can answer (not a reserved example name).
+  static bool serverBase(const std::string& base);
+  // The folder of packs built with the app: "packs" beside the resource tree's folder.
+  static std::filesystem::path builtPacksFolder(const std::filesystem::path& resourceRoot);
+  // Keeps G().speech_pack_url when it names a server; otherwise points it at the built packs'
+  // folder and opens that folder (alone) to the download service's file URLs.
+  static void useSpeechSource(engine::Runtime& rt);
 
   // Requests started and not yet through their unpacking.
   size_t pending() const { return requests_.size(); }

@@ -123,16 +123,29 @@ void Runtime::pumpEvents() {
   }
 }
 
+namespace {
+// The phases that wait while the app is suspended: everything that moves with the clock.
+bool followsClock(FramePhase phase) {
+  return phase == FramePhase::Timers || phase == FramePhase::Tweens || phase == FramePhase::EnterFrame ||
+         phase == FramePhase::Physics;
+}
+}  // namespace
+
 void Runtime::step() {
-  ++frames_;
+  if (!suspended_) ++frames_;
   pumpEvents();
-  for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) runPhase(static_cast<FramePhase>(p));
+  for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
+    const auto phase = static_cast<FramePhase>(p);
+    // Checked per phase: the input phase may have delivered a suspend or a resume.
+    if (suspended_ && followsClock(phase)) continue;
+    runPhase(phase);
+  }
   if (displayDirty()) draw();
 }
 
 void Runtime::advance(double ms) {
-  const double target = now() + ms;
-  while (now() + kFrameMs <= target + 1e-6 && !quit_) step();
+  const auto frames = static_cast<uint64_t>(std::max(0.0, std::floor((ms + 1e-6) / kFrameMs)));
+  for (uint64_t i = 0; i < frames && !quit_; ++i) step();
 }
 
 bool Runtime::draw() {
@@ -171,11 +184,18 @@ int Runtime::run() {
   // Wall-clock pacing: the clock advances by whole frames, following real time. When nothing is
   // live the loop sleeps until the next event or due time and then catches the clock up.
   uint64_t startTicks = SDL_GetTicks64();
-  const uint64_t startFrames = frames_;
+  uint64_t startFrames = frames_;
   while (!quit_) {
+    const bool wasSuspended = suspended_;
     step();
+    if (wasSuspended || suspended_) {
+      // The time spent away is not caught up: pacing starts again from here.
+      startTicks = SDL_GetTicks64();
+      startFrames = frames_;
+    }
     const double wallMs = static_cast<double>(SDL_GetTicks64() - startTicks);
-    const double due = nextDue();
+    // Nothing is due while the clock stands still: only an event (the resume) wakes the loop.
+    const double due = suspended_ ? std::numeric_limits<double>::infinity() : nextDue();
     if (due > now() + kFrameMs && !displayDirty()) {
       const double waitMs = std::isinf(due) ? 1000.0 : std::min(1000.0, due - now());
       SDL_WaitEventTimeout(nullptr, static_cast<int>(waitMs));
@@ -187,7 +207,7 @@ int Runtime::run() {
     // the next step() runs timers that fell due in between, in order.
     const double realMs = static_cast<double>(SDL_GetTicks64() - startTicks);
     const auto realFrames = static_cast<uint64_t>(realMs / kFrameMs);
-    if (startFrames + realFrames > frames_ + 1) frames_ = startFrames + realFrames - 1;
+    if (!suspended_ && startFrames + realFrames > frames_ + 1) frames_ = startFrames + realFrames - 1;
   }
   return exitCode_;
 }

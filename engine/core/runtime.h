@@ -6,6 +6,13 @@
 // frame, in the real loop and in tests alike; tests call advance(ms), which steps whole frames,
 // so timers, tweens, transitions and physics are deterministic.
 //
+// While the app is suspended (minimised, or covered by an interstitial) the clock stands still:
+// frames still deliver input and application events, apply queued scene changes and draw, but
+// timers, tweens, per-frame listeners and physics wait, and go on from where they were when the
+// app resumes. A frame that begins suspended does not move the clock; the frame in which the
+// suspension begins has already moved it, and its timers and tweens run in the frame of the
+// resume, at that same time. The real loop does not catch up the time spent suspended.
+//
 // Only one runtime exists at a time; Runtime::current() reaches it from code that has no handle
 // (display objects loading pictures, tweens finding the clock).
 #include <cstdint>
@@ -57,7 +64,7 @@ class Runtime {
   double now() const { return static_cast<double>(frames_) * kFrameMs; }  // ms since start
   uint64_t frameCount() const { return frames_; }
   void step();               // one whole frame, drawn
-  void advance(double ms);   // whole frames until the clock has moved by ms
+  void advance(double ms);   // as many whole frames as ms covers (the clock moves by ms unless suspended)
   int run();                 // the real loop until quit(); returns the exit code
   void quit(int code = 0);
   bool quitRequested() const { return quit_; }
@@ -65,6 +72,10 @@ class Runtime {
   // The operating system's clock in whole seconds (injectable for tests and scripts).
   int64_t osTimeSeconds() const;
   void setOsClock(std::function<int64_t()> clock) { osClock_ = std::move(clock); }
+
+  // Set by the input service when the application is suspended and resumed.
+  void setSuspended(bool suspended) { suspended_ = suspended; }
+  bool suspended() const { return suspended_; }
 
   Random& random() { return random_; }
   const RuntimeOptions& options() const { return options_; }
@@ -120,6 +131,7 @@ class Runtime {
   Random random_;
   std::function<int64_t()> osClock_;
   uint64_t frames_ = 0;
+  bool suspended_ = false;
   bool quit_ = false;
   int exitCode_ = 0;
 

@@ -6,12 +6,18 @@
 // shorter or longer than its Content-Length, a body over the size cap, or any network error is a
 // failure, and then the destination is left as it was.
 //
+// File URLs ("file:///folder/name.zip", percent-encoded) are fetched the same way, but only from
+// inside the one folder given to allowFilesFrom (the app's own packs built with it): a path with
+// a ".." segment, or one that leads outside the folder once symlinks are followed, is refused,
+// as is every file URL while no folder is set. Only regular files are read, up to the size cap.
+//
 // Cancelling a handle aborts its transfer at the next progress check and the completion is never
 // called. Destroying the service (the runtime ending) aborts every transfer and joins the workers.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +54,10 @@ class Downloads {
   Downloads(const Downloads&) = delete;
   Downloads& operator=(const Downloads&) = delete;
 
-  // Fetches url (http or https only) into destPath of destArea.
+  // The folder file URLs may be read from (made absolute; it need not exist yet).
+  void allowFilesFrom(const std::filesystem::path& folder);
+
+  // Fetches url (http, https, or a file URL inside the allowed folder) into destPath of destArea.
   TaskHandle get(const std::string& url, Area destArea, std::string_view destPath,
                  std::function<void(const DownloadResult&)> done, DownloadOptions options = {});
 
@@ -56,8 +65,12 @@ class Downloads {
   size_t busy() const { return pool_.busy(); }
 
  private:
+  // The local file a file URL names, or a reason to refuse it.
+  std::optional<std::filesystem::path> localFile(const std::string& url, std::string& refused) const;
+
   Runtime& rt_;
   MainLoopQueue& queue_;
+  std::filesystem::path fileRoot_;
   std::vector<std::weak_ptr<TaskState>> tasks_;
   HookId probe_ = 0;
   WorkerPool pool_{2};
@@ -66,5 +79,11 @@ class Downloads {
 // The transfer itself, synchronous (what the worker runs); abort is polled during the transfer.
 DownloadResult fetchToFile(const std::string& url, const std::filesystem::path& target, const DownloadOptions& options,
                            const std::function<bool()>& abort);
+// The same for a local file, already checked: its bytes into target, by the same temporary file.
+DownloadResult copyToFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                          const DownloadOptions& options, const std::function<bool()>& abort);
+
+// "file://" + the absolute path, percent-encoded ("/" kept); the inverse of what get() decodes.
+std::string fileUrl(const std::filesystem::path& absolutePath);
 
 }  // namespace engine

@@ -170,6 +170,7 @@ void Input::handleSystem(const std::string& type) {
   if (type == "applicationSuspend") {
     if (suspended_) return;
     suspended_ = true;
+    rt_.setSuspended(true);  // the clock stands still until the resume
     // The fingers and the mouse are gone while we are away: close what was down.
     for (const auto& id : activeTouches()) {
       const Touch t = touches_[id];
@@ -178,6 +179,7 @@ void Input::handleSystem(const std::string& type) {
   } else if (type == "applicationResume") {
     if (!suspended_) return;
     suspended_ = false;
+    rt_.setSuspended(false);
   }
   const SystemEvent e{type, rt_.now()};
   std::vector<ListenerId> ids;

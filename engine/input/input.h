@@ -27,7 +27,8 @@
 // Application events. "applicationSuspend" when the window is minimised or the app goes to the
 // background, "applicationResume" when it is restored or comes back; each only on a change of
 // state, and never from a mere loss of keyboard focus. Suspending cancels the touches that are
-// down. System listeners are all called, in the order they were added.
+// down and stops the runtime's clock until the resume (Runtime::setSuspended). System listeners
+// are all called, in the order they were added.
 //
 // Blocking. While blocked (the scene manager blocks during a transition) touches, taps and keys
 // are dropped; the touches that were down when the block began are cancelled. Application events

@@ -4,42 +4,15 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/files/file_areas.h"
+#include "engine/files/picture_file.h"
 #include "engine/render/content_area.h"
 
 namespace engine {
-namespace {
-
-// Decoded RGBA pixels, rows packed tightly.
-struct Decoded {
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-};
-
-std::optional<Decoded> decode(const std::filesystem::path& file) {
-  SDL_Surface* raw = IMG_Load(file.c_str());
-  if (!raw) return std::nullopt;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!rgba) return std::nullopt;
-  Decoded d;
-  d.width = rgba->w;
-  d.height = rgba->h;
-  d.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(d.rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
-                static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                static_cast<size_t>(rgba->w) * 4);
-  SDL_FreeSurface(rgba);
-  return d;
-}
-
-}  // namespace
 
 std::optional<PictureFile> findPictureFile(const std::filesystem::path& root, const ContentArea& content,
                                            const std::string& path) {
@@ -98,7 +71,7 @@ void TextureCache::setRoot(std::filesystem::path root) {
 }
 
 std::optional<Picture> TextureCache::decodeFile(const std::filesystem::path& file, float factor) {
-  auto d = decode(file);
+  auto d = decodePictureFile(file);
   if (!d) return std::nullopt;
   Picture pic;
   pic.texture = renderer_.createTexture(d->rgba.data(), d->width, d->height);

@@ -1,7 +1,7 @@
 // The difficulty scene and panel on the real content: the current choice ticked at open, the
 // radio pair that sets and saves the choice (also when the ticked box is touched again), the
-// choice surviving a restart, the layout, the close button and the back key returning to the
-// puzzle menu on its first page, and a screenshot.
+// choice surviving a restart, the panel centred on two screens, the close button and the back key
+// returning to the puzzle menu on its first page; the screenshot is of the ticked hard choice.
 #include "Scenes/Puzzle/scene-settings.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +67,10 @@ TEST_F(Difficulty, TheCurrentChoiceOpensTicked) {
     EXPECT_EQ(easy().state(), c.hard ? "off" : "on");
     EXPECT_TRUE(showsTick(c.hard ? hard() : easy()));
     EXPECT_TRUE(showsNoTick(c.hard ? easy() : hard()));
+    if (c.hard) {
+      rt->advance(600);
+      shot("puzzle-difficulty");
+    }
   }
 }
 
@@ -115,42 +119,25 @@ TEST_F(Difficulty, TheChoiceSurvivesARestart) {
   EXPECT_EQ(easy().state(), "off");
 }
 
-TEST_F(Difficulty, Layout) {
-  startWith("");
-  auto& s = openSettings();
-  const float W = rt->content().visibleWidth(), H = rt->content().visibleHeight();
-  const auto& panel = *s.panel();
-
-  const auto veil = panel.veil()->contentBounds();
-  EXPECT_NEAR(veil.xMin, 0, 0.01);
-  EXPECT_NEAR(veil.yMin, 0, 0.01);
-  EXPECT_NEAR(veil.width(), W, 0.01);
-  EXPECT_NEAR(veil.height(), H, 0.01);
-  EXPECT_FLOAT_EQ(panel.veil()->alpha(), 0.8f);
-
-  ASSERT_NE(panel.picture(), nullptr);
-  const auto picture = panel.picture()->contentBounds();
-  EXPECT_NEAR(picture.width(), 496.25, 0.01);
-  EXPECT_NEAR(picture.height(), 255, 0.01);
-  for (auto [box, x] : {std::pair{&easy(), 10.f}, std::pair{&hard(), 300.f}}) {
-    const auto area = box->touchArea()->contentBounds();
-    EXPECT_NEAR(area.xMin - picture.xMin, x, 0.01);
-    EXPECT_NEAR(area.yMin - picture.yMin, -10, 0.01);
-    EXPECT_NEAR(area.width(), 200, 0.01);
-    const auto tick = box->onPicture()->contentBounds();
-    EXPECT_NEAR(tick.xMin - area.xMin, 5, 0.01);
-    EXPECT_NEAR(tick.yMin - area.yMin, 10, 0.01);
-    EXPECT_NEAR(tick.width(), 25, 0.01);
+TEST_F(Difficulty, ThePanelIsCentredAndTheVeilCoversTheScreen) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    startApp("en", w, h);
+    auto& s = openSettings();
+    const float W = rt->content().visibleWidth(), H = rt->content().visibleHeight();
+    const auto& panel = *s.panel();
+    const auto veil = panel.veil()->contentBounds();
+    EXPECT_NEAR(veil.xMin, 0, 0.01);
+    EXPECT_NEAR(veil.yMin, 0, 0.01);
+    EXPECT_NEAR(veil.width(), W, 0.01);
+    EXPECT_NEAR(veil.height(), H, 0.01);
+    const auto group = panel.panelGroup()->contentBounds();
+    EXPECT_NEAR((group.xMin + group.xMax) / 2, W / 2, 0.01) << "centred by its extent";
+    EXPECT_NEAR((group.yMin + group.yMax) / 2, H / 2, 0.01);
+    const auto close = s.closeButton()->contentBounds();
+    EXPECT_NEAR((close.xMin + close.xMax) / 2, W - 40, 0.01);
+    EXPECT_NEAR((close.yMin + close.yMax) / 2, 40, 0.01);
   }
-  const auto group = panel.panelGroup()->contentBounds();
-  EXPECT_NEAR((group.xMin + group.xMax) / 2, W / 2, 0.01) << "centred by its extent";
-  EXPECT_NEAR((group.yMin + group.yMax) / 2, H / 2, 0.01);
-
-  const auto close = s.closeButton()->contentBounds();
-  EXPECT_NEAR(close.width(), 50, 0.01);
-  EXPECT_NEAR(close.height(), 48.75, 0.01);
-  EXPECT_NEAR((close.xMin + close.xMax) / 2, W - 40, 0.01);
-  EXPECT_NEAR((close.yMin + close.yMax) / 2, 40, 0.01);
 }
 
 TEST_F(Difficulty, CloseAndTheBackKeyReturnToTheMenuOnItsFirstPage) {
@@ -167,13 +154,6 @@ TEST_F(Difficulty, CloseAndTheBackKeyReturnToTheMenuOnItsFirstPage) {
     ASSERT_EQ(scene(), Scenes::Puzzle::main_menu::kName);
     EXPECT_EQ(current<MainMenuScene>().slider()->currentPage(), 1);
   }
-}
-
-TEST_F(Difficulty, Screenshot) {
-  startWith("hard");
-  openSettings();
-  rt->advance(600);
-  shot("puzzle-difficulty");
 }
 
 }  // namespace

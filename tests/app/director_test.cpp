@@ -106,6 +106,9 @@ TEST_F(Route, AdvertisingRouteShowsTheInterstitialAndMovesOnWhenItSuspendsTheApp
   EXPECT_FALSE(standIn().isShowing());
   rt->advance(100);  // the wipe has ended
   EXPECT_TRUE(standIn().isShowing());
+  rt->advance(5000);  // the app's clock stands still under the interstitial
+  EXPECT_TRUE(entered.empty());
+  standIn().closeInterstitial();
   rt->advance(100);  // the suspension moved the app on to the plain transition
   EXPECT_EQ(scenes().overlayName(), "");
   rt->advance(900);
@@ -113,7 +116,6 @@ TEST_F(Route, AdvertisingRouteShowsTheInterstitialAndMovesOnWhenItSuspendsTheApp
   EXPECT_EQ(entered[0].params, (engine::Record{{"level", 4}, {"next_scene", "Scenes.Games.scene-game-sound"}}));
   EXPECT_EQ(director().previousScene, "Scenes.transition-helper");
   EXPECT_FALSE(rt->quitRequested());
-  standIn().closeInterstitial();
 
   // Within the minute the route takes the plain way, loaded or not; after it, the ad again.
   G().ads->loadInterstitial();

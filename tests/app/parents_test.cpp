@@ -5,6 +5,7 @@
 #include "Scenes/scene-parents.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -251,17 +252,30 @@ TEST_F(Parents, TheCloseButtonActsWhenTheFingerGoesDown) {
   EXPECT_EQ(scenes().currentSceneName(), "Scenes.landing");
 }
 
-TEST_F(Parents, ASecondOpeningUsesTheCopyAlreadyThere) {
+TEST_F(Parents, AnEqualCopyIsUsedAsItIsAndAnOlderOneIsReplaced) {
   auto p = enter();
   ASSERT_NE(p, nullptr);
   ASSERT_NE(openPrivacy(p), nullptr);
   backKey();
-  apptest::writeFile(temp / "Privacy.htm", "<p>Kept as it is.</p>");
+  const auto copy = temp / "Privacy.htm";
+  struct stat first {};
+  ASSERT_EQ(::stat(copy.c_str(), &first), 0);
+
   auto again = openPrivacy(p);
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(apptest::readFile(temp / "Privacy.htm"), "<p>Kept as it is.</p>");
-  ASSERT_EQ(again->webView()->blocks().size(), 1u);
+  struct stat second {};
+  ASSERT_EQ(::stat(copy.c_str(), &second), 0);
+  EXPECT_EQ(second.st_ino, first.st_ino) << "an unchanged copy is not written again";
   EXPECT_EQ(G().backbutton->size(), 2u) << "built anew: one closing handler on the parents' one";
+  backKey();
+
+  // A copy left by an earlier version of the app.
+  apptest::writeFile(copy, "<p>An older privacy text.</p>");
+  auto updated = openPrivacy(p);
+  ASSERT_NE(updated, nullptr);
+  EXPECT_EQ(apptest::readFile(copy), grownups::kPrivacyText) << "the shipped text replaces it";
+  EXPECT_FALSE(updated->webView()->blocks().empty());
+  EXPECT_EQ(testsupport::namesIn(temp), std::vector<std::string>{"Privacy.htm"}) << "no temporary file left";
 }
 
 TEST_F(Parents, WithoutThePrivacyTextTheWebViewStillOpensEmpty) {

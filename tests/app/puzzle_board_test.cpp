@@ -4,8 +4,12 @@
 // injected fingers at the screen points the board reports for its pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Classes/Puzzle/PuzzleBoard.h"
 #include "Classes/Util/Overlay.h"
@@ -68,6 +72,15 @@ class PuzzleBoardTest : public puzzletest::PuzzleTest {
     const auto from = board->grabPoint(name), to = board->dropPoint(name);
     ASSERT_TRUE(from && to) << "piece " << name;
     drag(from->x, from->y, to->x, to->y);
+  }
+  // Drags a piece straight onto the home of another (one move) and lifts.
+  void dropOnHomeOf(const PuzzleBoardPtr& board, const std::string& moving, const std::string& target) {
+    const auto p = board->piece(moving), t = board->piece(target);
+    ASSERT_TRUE(p && t);
+    const float x0 = p->x(), y0 = p->y();
+    press(board, moving);
+    moveTo(grab.x + (t->end_x - x0) / board->dragFactor(), grab.y + (t->end_y - y0) / board->dragFactor());
+    lift();
   }
   static bool atStart(const PuzzleEntryPtr& p) { return p->x() == p->start_x && p->y() == p->start_y; }
   static bool atHome(const PuzzleEntryPtr& p) { return p->x() == p->end_x && p->y() == p->end_y; }
@@ -288,6 +301,74 @@ TEST_F(PuzzleBoardTest, APieceSnapsWithinFortyOfItsHomeInBothAxesWhileTheFingerI
     drag(home.x, home.y, home.x + 100, home.y + 100);
     EXPECT_TRUE(atHome(p));
   }
+}
+
+// Wheels whose pictures are pixel-identical stand in for each other; every other piece keeps its
+// own home. "car" has two such wheels, "truck" three.
+TEST_F(PuzzleBoardTest, IdenticalPiecesAreInterchangeable) {
+  struct Case {
+    const char* id;
+    std::vector<std::string> twins;
+    const char* other;  // a piece of its own look, whose way to a wheel's home passes no home of its own
+  };
+  const Case cases[] = {{"car", {"4", "5"}, "3"}, {"truck", {"4", "5", "6"}, "3"}};
+  for (const Case& c : cases)
+    for (const bool hard : {false, true}) {
+      SCOPED_TRACE(std::string(c.id) + (hard ? " hard" : " easy"));
+      startApp();
+      auto board = open(c.id, hard);
+      ASSERT_TRUE(board);
+      flyOut();
+      const auto isTwin = [&](const std::string& name) {
+        return std::find(c.twins.begin(), c.twins.end(), name) != c.twins.end();
+      };
+      const int wheel = board->piece(c.twins.front())->look;
+      std::set<int> ownLooks;
+      for (const auto& p : board->pieces()) {
+        EXPECT_EQ(p->look == wheel, isTwin(p->name())) << p->name();
+        if (!isTwin(p->name())) {
+          EXPECT_TRUE(ownLooks.insert(p->look).second) << p->name() << " looks like another";
+        }
+      }
+      std::set<std::pair<float, float>> wheelHomes;
+      for (const auto& name : c.twins) wheelHomes.insert({board->piece(name)->end_x, board->piece(name)->end_y});
+
+      // A piece that only resembles a wheel's place is wrong there.
+      dropOnHomeOf(board, c.other, c.twins.back());
+      EXPECT_EQ(wrongs(), 1);
+      EXPECT_FALSE(board->piece(c.other)->placed);
+      rt->advance(kFlight + 50);
+
+      // The last wheel on the first one's home: placed there, and the first takes its home.
+      const auto first = board->piece(c.twins.front()), last = board->piece(c.twins.back());
+      const std::pair<float, float> firstHome{first->end_x, first->end_y}, lastHome{last->end_x, last->end_y};
+      dropOnHomeOf(board, c.twins.back(), c.twins.front());
+      EXPECT_TRUE(last->placed);
+      EXPECT_EQ(std::pair(last->x(), last->y()), firstHome);
+      EXPECT_EQ(std::pair(first->end_x, first->end_y), lastHome);
+      EXPECT_FALSE(first->placed);
+      EXPECT_EQ(clicks(), 1);
+      EXPECT_EQ(wrongs(), 1) << "no wrong for a wheel on a wheel's place";
+
+      if (c.twins.size() == 3) {
+        // A home already taken is not offered again.
+        dropOnHomeOf(board, c.twins[1], c.twins.back());
+        EXPECT_EQ(wrongs(), 2);
+        EXPECT_FALSE(board->piece(c.twins[1])->placed);
+        rt->advance(kFlight + 50);
+      }
+      // The other wheels go to the homes left, each by the usual rule.
+      for (const auto& name : c.twins)
+        if (!board->piece(name)->placed) solve(board, name);
+      std::set<std::pair<float, float>> wheelsAt;
+      for (const auto& name : c.twins) {
+        const auto p = board->piece(name);
+        EXPECT_TRUE(p->placed) << name;
+        wheelsAt.insert({p->x(), p->y()});
+      }
+      EXPECT_EQ(wheelsAt, wheelHomes) << "every wheel's place is filled once";
+      EXPECT_EQ(board->remaining(), static_cast<int>(board->pieces().size() - c.twins.size()));
+    }
 }
 
 TEST_F(PuzzleBoardTest, ThreePieceBoardCompletesOnceAfterTheThirdPlacement) {

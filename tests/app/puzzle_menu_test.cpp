@@ -1,7 +1,7 @@
 // The picture-puzzle menu on the real content: pages of ten tiles in the list order, the
 // house-ad page once house ads are due, spin puzzles after the theme's, the page a played
 // position opens on, the tap threshold that tells a tap from a swipe, what a selection does, the
-// spin and settings buttons, the way home, and a screenshot of the first page.
+// spin and settings buttons, the way home; the first page's screenshot comes with its tiles' test.
 #include "Scenes/Puzzle/main-menu.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +96,9 @@ TEST_F(PuzzleMenu, SixtyTilesFillSixPagesOfTenInListOrder) {
   const auto b = picture->boundsIn(picture->localTransform());  // in the tile's space
   EXPECT_NEAR((b.xMin + b.xMax) / 2, 0, 0.01);
   EXPECT_NEAR(b.yMax, 59, 0.01);
+
+  rt->advance(600);
+  shot("puzzle-menu");
 }
 
 TEST_F(PuzzleMenu, TheHouseAdPageFollowsOnceHouseAdsAreDue) {
@@ -309,13 +312,6 @@ TEST_F(PuzzleMenu, HomeButtonMoreAppsAndTheBackKey) {
     settle();
     EXPECT_EQ(scene(), c.to);
   }
-}
-
-TEST_F(PuzzleMenu, Screenshot) {
-  startMenuApp();
-  openMenu();
-  rt->advance(600);
-  shot("puzzle-menu");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/Puzzle/PuzzleBoard.h"
+#include "Classes/Puzzle/board.h"
 #include "Classes/Puzzle/puzzle_list.h"
 #include "Classes/Util/Director.h"
 #include "Classes/Util/Overlay.h"
@@ -304,8 +305,34 @@ TEST_F(PuzzlePlay, BackButtonSlidesUpOrPassesThroughTheAdvertisingTransition) {
   rt->step();
   EXPECT_EQ(scenes().overlayName(), Classes::Util::Director::kAdsTransition);
   rt->advance(3000);
+  ASSERT_TRUE(standIn().isShowing());
+  EXPECT_TRUE(menuVisits.empty()) << "nothing moves on under the interstitial";
+  standIn().closeInterstitial();
+  rt->advance(1000);
   ASSERT_EQ(menuVisits.size(), 1u);
   EXPECT_EQ(menuVisits[0].params, (engine::Record{{"bobject_index", 1}, {"next_scene", kMenu}}));
+}
+
+TEST_F(PuzzlePlay, TheNextPuzzlesPreviewIsNotSpentUnderTheInterstitial) {
+  start();
+  standIn().setTestInterstitials(true);
+  enter("tricycle", 1);  // entering asks for an interstitial
+  ASSERT_TRUE(Classes::Util::Director::interstitialDue());
+  complete();
+  rt->advance(9100);
+  tap(play().nextButton());
+  for (int i = 0; i < 300 && !standIn().isShowing(); ++i) rt->step();
+  ASSERT_TRUE(standIn().isShowing());
+  rt->advance(5000);  // a while looking at the advertisement
+  standIn().closeInterstitial();
+  const auto next = Classes::Puzzle::puzzle_list()[1];
+  for (int i = 0; i < 300 && !(scene() == kName && board() && board()->id() == next); ++i) rt->step();
+  ASSERT_EQ(scene(), kName);
+  ASSERT_TRUE(board());
+  ASSERT_EQ(board()->id(), next);
+  EXPECT_TRUE(board()->picture()->isVisible()) << "the whole picture is still to be seen";
+  rt->advance(Classes::Puzzle::Board::kOpeningMs + 100);
+  EXPECT_FALSE(board()->picture()->isVisible()) << "then it breaks apart";
 }
 
 TEST_F(PuzzlePlay, LeavingCleansAndAWaitThatOutlivesTheSceneTouchesNothing) {

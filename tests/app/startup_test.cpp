@@ -213,10 +213,7 @@ TEST_F(Startup, UnexpectedSavedValuesTakeTheirDefaults) {
   };
   const std::vector<Case> cases{{"selected_size", {{"label", "5x4"}}},
                                 {"selected_size", "2x2"},
-                                {"dificulty", "Hard"},
-                                {"lang_dir", "res"},
-                                {"lang_dir", "somewhere"},
-                                {"lang_path", "../../etc/"}};
+                                {"dificulty", "Hard"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
     fs::remove_all(docs);
@@ -224,8 +221,44 @@ TEST_F(Startup, UnexpectedSavedValuesTakeTheirDefaults) {
     startApp("en");
     EXPECT_EQ(G().selected_size.label, "3x3");
     EXPECT_EQ(G().dificulty, "easy");
-    EXPECT_EQ(G().lang_dir, engine::Area::Resources);
-    EXPECT_EQ(G().lang_path, "Assets/Cars/sounds/Speech/English/");
+  }
+}
+
+// The saved speech folder as start-up reads it back. The speech pack's report would overwrite
+// both globals at once, so the saved language is one the list no longer offers: the download
+// service then reports nothing, and what the globals hold is start-up's own reading.
+TEST_F(Startup, TheSavedSpeechFolderIsReadBackAndKeptInsideItsArea) {
+  const std::string shipped = "Assets/Cars/sounds/Speech/Swedish/";
+  struct Case {
+    const char* what;
+    engine::Record dir, path;  // null: not saved
+    engine::Area area;
+    std::string folder;
+  };
+  const std::vector<Case> cases{
+      {"a downloaded pack", "temp", "/Swedish/", engine::Area::Temporary, "/Swedish/"},
+      {"the resources", "res", shipped, engine::Area::Resources, shipped},
+      {"an unknown area is the resources", "somewhere", "/Swedish/", engine::Area::Resources, "/Swedish/"},
+      {"a folder above its area", "temp", "../../etc/", engine::Area::Temporary, shipped},
+      {"a folder that climbs out on the way", "temp", "/Swedish/../../", engine::Area::Temporary, shipped},
+      {"a backslash", "temp", "..\\Swedish\\", engine::Area::Temporary, shipped},
+      {"a folder that is not text", "temp", 7, engine::Area::Temporary, shipped},
+      {"nothing saved", nullptr, nullptr, engine::Area::Resources, shipped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(docs);
+    startRuntime(320, 240);
+    auto& store = rt->service<engine::PreferenceStore>();
+    store.set("language", "Swedish");
+    if (!c.dir.is_null()) store.set("lang_dir", c.dir);
+    if (!c.path.is_null()) store.set("lang_path", c.path);
+    startApp("en");
+    EXPECT_EQ(G().language, "Swedish");
+    EXPECT_EQ(G().lang_dir, c.area);
+    EXPECT_EQ(G().lang_path, c.folder);
+    EXPECT_EQ(pref("lang_path"), c.path.is_null() ? std::nullopt : std::optional<engine::Record>(c.path))
+        << "no report came to overwrite it";
   }
 }
 

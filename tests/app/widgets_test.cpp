@@ -19,6 +19,7 @@
 #include "Classes/Util/Director.h"
 #include "Classes/Util/Overlay.h"
 #include "app/fixtures/widgets/widget_fixture.h"
+#include "config.h"
 #include "engine/display/shapes.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
@@ -346,6 +347,18 @@ TEST_F(StyledText, SetTextAndColour) {
   shadowed->setTextColor("00d000");
   EXPECT_EQ(shadowed->text()->fillColor(), (engine::Color{0, 0xd0 / 255.f, 0, 1}));
   EXPECT_EQ(shadowed->shadow()->fillColor(), (engine::Color{0, 0, 0, 1})) << "the shadow keeps its black";
+}
+
+TEST_F(StyledText, TheColourTweenColoursTheTextNotItsShadow) {
+  auto t = stage().insert(Text::renderWithStyle("Go", 30, {.color = "ff0000"}));
+  config::fromtocolor(t, {1, 0, 0}, {0, 0, 1}, 1000);
+  rt->advance(500);
+  const engine::Color half = t->text()->fillColor();
+  EXPECT_NEAR(half.r, 0.5, 0.05);
+  EXPECT_NEAR(half.b, 0.5, 0.05);
+  rt->advance(600);
+  EXPECT_EQ(t->text()->fillColor(), (engine::Color{0, 0, 1, 1}));
+  EXPECT_EQ(t->shadow()->fillColor(), (engine::Color{0, 0, 0, 1})) << "the shadow keeps its black";
 }
 
 TEST_F(StyledText, GradientHighlightShowsOnlyWhereTheTextIs) {

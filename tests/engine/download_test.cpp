@@ -287,4 +287,61 @@ TEST_F(DownloadTest, CancelledOrAbandonedTransfersNeverCallBack) {
   EXPECT_EQ(namesIn(base / "tmp"), std::vector<std::string>{});
 }
 
+TEST_F(DownloadTest, FileUrlsAreReadOnlyFromInsideTheAllowedFolder) {
+  const fs::path packs = base / "packs";
+  fs::create_directories(packs / "nested");
+  std::ofstream(packs / "English(UK).zip") << kBody;
+  std::ofstream(packs / "nested" / "German.zip") << "german";
+  std::ofstream(base / "outside.zip") << "secret";
+  fs::create_symlink(base / "outside.zip", packs / "link.zip");
+  fs::create_directory_symlink(base, packs / "up");
+  const std::string inside = fileUrl(packs / "English(UK).zip");
+  EXPECT_NE(inside.find("English%28UK%29.zip"), std::string::npos) << inside;
+
+  auto fetch = [&](const std::string& url, DownloadOptions options = {}) {
+    std::ofstream(base / "tmp" / "got.zip") << "old pack";
+    std::optional<DownloadResult> got;
+    downloads().get(url, Area::Temporary, "got.zip", [&](const DownloadResult& r) { got = r; }, options);
+    EXPECT_FALSE(got) << "completion delivered from inside get()";
+    EXPECT_TRUE(pumpUntil([&] { return got.has_value(); }));
+    return got.value_or(DownloadResult{});
+  };
+  fs::create_directories(base / "tmp");
+  EXPECT_FALSE(fetch(inside).success) << "no folder is open to file URLs yet";
+
+  downloads().allowFilesFrom(packs);
+  DownloadOptions small;
+  small.maxBytes = 1000;
+  struct Case {
+    const char* what;
+    std::string url;
+    DownloadOptions options;
+    std::string body;  // empty: refused, the destination left as it was
+  } cases[] = {
+      {"a file in the folder", inside, {}, kBody},
+      {"a nested file, host localhost", "file://localhost" + fileUrl(packs / "nested/German.zip").substr(7), {}, "german"},
+      {"'..' back into the folder", fileUrl(packs / "nested") + "/../English%28UK%29.zip", {}, ""},
+      {"'..' out of the folder", fileUrl(packs) + "/../outside.zip", {}, ""},
+      {"a symlink out of the folder", fileUrl(packs / "link.zip"), {}, ""},
+      {"a folder symlink out of the folder", fileUrl(packs / "up/outside.zip"), {}, ""},
+      {"a file elsewhere", fileUrl(base / "outside.zip"), {}, ""},
+      {"the folder itself", fileUrl(packs), {}, ""},
+      {"a missing file", fileUrl(packs / "Klingon.zip"), {}, ""},
+      {"an encoded NUL", fileUrl(packs / "x") + "%00.zip", {}, ""},
+      {"a broken escape", fileUrl(packs) + "/%zz", {}, ""},
+      {"a relative path", "file://English%28UK%29.zip", {}, ""},
+      {"larger than the size cap", inside, small, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DownloadResult r = fetch(c.url, c.options);
+    EXPECT_EQ(r.success, !c.body.empty()) << r.error;
+    EXPECT_EQ(slurp(base / "tmp" / "got.zip"), c.body.empty() ? "old pack" : c.body);
+    if (c.body.empty()) {
+      EXPECT_FALSE(r.error.empty());
+    }
+  }
+  EXPECT_EQ(namesIn(base / "tmp"), std::vector<std::string>{"got.zip"}) << "no temporary file left";
+}
+
 }  // namespace

@@ -529,6 +529,9 @@ TEST_F(NativeAdsTest, TestInterstitialSuspendsAndResumes) {
   int closed = 0;
   ASSERT_TRUE(ads.showInterstitial(2, [&closed] { ++closed; }));
   EXPECT_EQ(events, (Log{"applicationSuspend"}));
+  const double shownAt = rt->now();
+  rt->advance(1000);
+  EXPECT_EQ(rt->now(), shownAt) << "the app's clock stands still under the interstitial";
   shot("interstitial");
   EXPECT_TRUE(testsupport::near(pixel(20, 340), {20, 23, 31, 255}));  // the panel covers the screen
   tapAt({640, 360});  // the ad's own area: swallowed
@@ -538,6 +541,8 @@ TEST_F(NativeAdsTest, TestInterstitialSuspendsAndResumes) {
   tapAt(centre(ads.closeButtonBounds()));
   EXPECT_EQ(events, (Log{"applicationSuspend", "applicationResume"}));
   EXPECT_EQ(closed, 1);
+  rt->advance(100);
+  EXPECT_GT(rt->now(), shownAt) << "and goes on once it closes";
   EXPECT_FALSE(ads.isShowing());
   EXPECT_FALSE(ads.hasInterstitial(2));  // used up
   EXPECT_FALSE(ads.showInterstitial(2));

@@ -1,4 +1,5 @@
-// Runtime: the frame clock, the order of frame phases, and named events.
+// Runtime: the frame clock (standing still while the app is suspended), the order of frame
+// phases, and named events.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,11 @@
 
 #include "engine/core/events.h"
 #include "engine/core/runtime.h"
+#include "engine/display/shapes.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/tween/timers.h"
+#include "engine/tween/tween.h"
 
 using namespace engine;
 
@@ -42,6 +48,46 @@ TEST(RuntimeClock, PhasesRunInFrameOrderAndHooksMayRemoveThemselves) {
   const std::vector<std::string> want = {"input", "timers", "tweens", "enterFrame", "physics", "late",
                                          "input", "tweens", "enterFrame", "physics", "late"};
   EXPECT_EQ(order, want);
+}
+
+TEST(RuntimeClock, StandsStillWhileSuspendedAndGoesOnFromThereAtResume) {
+  Runtime rt(RuntimeOptions{.graphics = false});
+  auto& input = rt.service<Input>();
+  int fired = 0;
+  rt.service<Timers>().performWithDelay(500, [&] { ++fired; });
+  auto box = rt.stage().insert(Rect::create(10, 10));
+  transition().to(box, {{"x", 100}}, {.time = 1000});
+  int frames = 0;
+  rt.addEnterFrameListener([&](double) { ++frames; });
+  auto ball = rt.stage().insert(Rect::create(10, 10));
+  auto& world = rt.service<PhysicsWorld>();
+  world.start();
+  world.addBody(ball, {.fixtures = {FixtureDef::rectangle(10, 10)}});
+  std::vector<std::string> heard;
+  input.addSystemListener([&](const SystemEvent& e) { heard.push_back(e.type); });
+
+  rt.advance(300);
+  const double t = rt.now();
+  const float x = box->x(), y = ball->y();
+  const int seen = frames;
+  input.suspend();
+  EXPECT_TRUE(rt.suspended());
+  rt.advance(5000);
+  EXPECT_EQ(rt.now(), t);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(box->x(), x);
+  EXPECT_EQ(ball->y(), y);
+  EXPECT_EQ(frames, seen);
+
+  input.resume();
+  EXPECT_FALSE(rt.suspended());
+  EXPECT_EQ(heard, (std::vector<std::string>{"applicationSuspend", "applicationResume"}));
+  rt.advance(150);
+  EXPECT_EQ(fired, 0) << "450 ms of the app's time have passed";
+  EXPECT_NEAR(box->x(), 45, 1);
+  EXPECT_GT(ball->y(), y) << "falls on";
+  rt.advance(100);
+  EXPECT_EQ(fired, 1);
 }
 
 TEST(RuntimeClock, OperatingSystemClockIsInjectable) {

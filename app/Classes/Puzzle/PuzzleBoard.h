@@ -7,6 +7,9 @@
 //     the screen; the owner inserts it at the origin of its view;
 //   - "onPuzzleComplete" (a record holding only its name) is dispatched on the board once, when
 //     the last piece is placed;
+//   - pieces whose pictures are pixel-identical (the wheels of most cars) are interchangeable: a
+//     piece moved within the snap distance of the home of an unplaced piece that looks the same
+//     is placed there, and that piece takes the moved one's home instead;
 //   - showSolution() shows the finished picture in place of the pieces;
 //   - say_my_name() names the vehicle aloud, shakes the picture and shows the caption;
 //   - clean() releases what the board registered outside itself; the owner calls it when its
@@ -57,6 +60,10 @@ class PuzzleEntry : public engine::Group {
     engine::Color color;
   };
   std::optional<TextureSource> texture;
+
+  // Pieces of one look (pixel-identical pictures drawn at one size) are interchangeable: the
+  // index in the piece list of the first piece that looks like this one.
+  int look = 0;
 
   // Dragging (pieces).
   float markX = 0, markY = 0;  // position when the finger went down

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Classes/Util/Overlay.h"
 #include "common/comp_lib_emitter.h"
@@ -10,6 +13,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/shapes.h"
 #include "engine/files/file_areas.h"
+#include "engine/files/picture_file.h"
 #include "engine/input/input.h"
 #include "globals.h"
 
@@ -102,6 +106,7 @@ bool Board::build(const std::string& id) {
   }
 
   remaining_ = static_cast<int>(pieces_.size());
+  findLooks();
   openingLook();
   std::weak_ptr<Board> weak = self();
   // A wait that animates nothing: cancelling every tween on leaving the scene stops it too.
@@ -111,6 +116,29 @@ bool Board::build(const std::string& id) {
   fit();
   afterBuild();
   return true;
+}
+
+void Board::findLooks() {
+  auto* rt = engine::Runtime::current();
+  if (!rt) return;
+  auto& files = rt->service<engine::FileAreas>();
+  // The base pictures, decoded once per board; a piece whose picture cannot be read looks like
+  // no other.
+  std::vector<std::optional<engine::PicturePixels>> pixels;
+  for (const auto& p : pieces_) {
+    const auto file = files.locate(engine::Area::Resources, entryPicture(id_, p->name()));
+    pixels.push_back(file ? engine::decodePictureFile(*file) : std::nullopt);
+  }
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    PuzzleEntry& piece = *pieces_[i];
+    piece.look = static_cast<int>(i);
+    if (!pixels[i]) continue;
+    for (size_t j = 0; j < i; ++j)
+      if (pieces_[j]->w == piece.w && pieces_[j]->h == piece.h && pixels[j] == pixels[i]) {
+        piece.look = pieces_[j]->look;
+        break;
+      }
+  }
 }
 
 void Board::dressPiece(PuzzleEntry& piece, const std::string& path) {
@@ -213,7 +241,14 @@ bool Board::pieceTouch(const PuzzleEntryPtr& piece, const engine::TouchEvent& e)
     const float x = piece->markX + (e.x - e.xStart) * (kDragBase - design_->xScale());
     const float y = piece->markY + (e.y - e.yStart) * (kDragBase - design_->yScale());
     piece->setPosition(x, y);
-    if (std::fabs(x - piece->end_x) < kSnap && std::fabs(y - piece->end_y) < kSnap) place(*piece, e);
+    if (nearHome(*piece, x, y)) {
+      place(*piece, e);
+    } else if (const auto twin = twinNear(*piece, x, y)) {
+      // The two look the same: this one takes the other's home, the other this one's.
+      std::swap(piece->end_x, twin->end_x);
+      std::swap(piece->end_y, twin->end_y);
+      place(*piece, e);
+    }
   } else if (e.phase == "ended") {
     lift(*piece);
     in->setFocus(nullptr, e.id);
@@ -221,6 +256,16 @@ bool Board::pieceTouch(const PuzzleEntryPtr& piece, const engine::TouchEvent& e)
   }
   // A cancelled touch leaves the piece where it is; a new finger on it starts a new drag.
   return true;
+}
+
+bool Board::nearHome(const PuzzleEntry& piece, float x, float y) const {
+  return std::fabs(x - piece.end_x) < kSnap && std::fabs(y - piece.end_y) < kSnap;
+}
+
+PuzzleEntryPtr Board::twinNear(const PuzzleEntry& piece, float x, float y) const {
+  for (const auto& other : pieces_)
+    if (other.get() != &piece && !other->placed && other->look == piece.look && nearHome(*other, x, y)) return other;
+  return nullptr;
 }
 
 void Board::lift(PuzzleEntry& piece) {

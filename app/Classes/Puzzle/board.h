@@ -63,6 +63,10 @@ class Board : public PuzzleBoard {
 
  private:
   void makeSilhouette(PuzzleEntry& entry, const std::string& path);
+  void findLooks();
+  bool nearHome(const PuzzleEntry& piece, float x, float y) const;
+  // An unplaced piece that looks like this one and whose home is near (x, y), or null.
+  PuzzleEntryPtr twinNear(const PuzzleEntry& piece, float x, float y) const;
   void fit();
   void breakApart();
   void makeDraggable(const PuzzleEntryPtr& piece);

@@ -43,15 +43,7 @@ bool comp_download_manager::allowedBase(const std::string& base) {
 }
 
 bool comp_download_manager::serverBase(const std::string& base) {
-  if (!allowedBase(base) || startsWith(base, "file:")) return false;
-  // The host: between "://" and the next "/", without a port.
-  const size_t from = base.find("://") + 3;
-  std::string host = base.substr(from, base.find('/', from) - from);
-  if (!host.empty() && host.front() != '[') host = host.substr(0, host.find(':'));
-  while (!host.empty() && host.back() == '.') host.pop_back();
-  std::string last = host.substr(host.rfind('.') == std::string::npos ? 0 : host.rfind('.') + 1);
-  for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return !host.empty() && last != "example" && last != "invalid" && last != "test";
+  return allowedBase(base) && !startsWith(base, "file:");
 }
 
 std::filesystem::path comp_download_manager::builtPacksFolder(const std::filesystem::path& resourceRoot) {

@@ -23,8 +23,8 @@
 // Where the packs come from (useSpeechSource, at start): the configured speech_pack_url when it
 // names a server, otherwise the folder of packs built with the app, "packs" beside the resource
 // tree, read as a file URL through the same download, check and unpacking as from a server (the
-// download service reads file URLs only from inside that folder). A configured address under a
-// name reserved for examples (".example", ".invalid", ".test") never answers and counts as none.
+// download service reads file URLs only from inside that folder). The shipped theme leaves the
+// address empty.
 //
 // Only names that languages.plist offers are accepted (anything else reports nothing and touches
 // nothing); the base address must be HTTPS (plain HTTP only to this machine's loopback address)

@@ -420,10 +420,10 @@ TEST_F(ThemeContent, HouseAdBannersAndStoreSettings) {
   EXPECT_TRUE(std::regex_match(cfg.value("appID", ""), std::regex("[0-9]{9}"))) << cfg["appID"];
   EXPECT_TRUE(std::regex_match(cfg.value("admob_id", ""), std::regex("a[0-9a-f]{14}"))) << cfg["admob_id"];
   EXPECT_TRUE(std::regex_match(cfg.value("flurry_id", ""), std::regex("[A-Z0-9]{20}"))) << cfg["flurry_id"];
-  for (const char* key : {"app_more_apps_url", "store_page_url", "social_page_url", "speech_pack_url"})
+  for (const char* key : {"app_more_apps_url", "store_page_url", "social_page_url"})
     EXPECT_TRUE(ourAddress(cfg.value(key, ""), "https")) << key << ": " << cfg[key];
+  EXPECT_EQ(cfg.value("speech_pack_url", "?"), "") << "no server: the packs built with the app are the source";
   auto endsWith = [](const std::string& s, char c) { return !s.empty() && s.back() == c; };
-  EXPECT_TRUE(endsWith(cfg.value("speech_pack_url", ""), '/')) << "the language's name and \".zip\" are appended";
   EXPECT_TRUE(endsWith(cfg.value("store_page_url", ""), '=')) << "the package id is appended";
   EXPECT_TRUE(std::regex_match(cfg.value("social_app_link", ""), std::regex("[a-z-]+://page/[0-9]+")))
       << cfg["social_app_link"];
@@ -456,8 +456,7 @@ TEST_F(ThemeContentLoad, GlobalsComeFromTheShippedFile) {
   EXPECT_EQ(g.titles.size(), 31u);
   EXPECT_EQ(g.titles["English"], "Toy Garage");
   EXPECT_EQ(g.app_banners.size(), 10u);
-  for (const std::string* s : {&g.apkID, &g.appID, &g.app_more_apps_url, &g.admob_id, &g.flurry_id,
-                               &g.speech_pack_url})
+  for (const std::string* s : {&g.apkID, &g.appID, &g.app_more_apps_url, &g.admob_id, &g.flurry_id})
     EXPECT_FALSE(s->empty());
   EXPECT_TRUE(can_show_spin()) << "spin puzzles are there to win";
 }

@@ -75,7 +75,7 @@ TEST_F(SpeechPacks, APickedLanguageComesFromThePacksBuiltWithTheApp) {
   ASSERT_TRUE(fs::exists(packs() / "Afrikaans.zip")) << "build `content` first";
   startApp("en");
   EXPECT_EQ(G().speech_pack_url, engine::fileUrl(packs()) + "/")
-      << "the configured address is an example name: the built packs are the source";
+      << "no server is configured: the built packs are the source";
   pick("Afrikaans");
   EXPECT_EQ(G().language, "Afrikaans");
   ASSERT_TRUE(packArrived("Afrikaans"));
@@ -94,15 +94,13 @@ TEST_F(SpeechPacks, ALoopbackServerServesThePacksTheSameWay) {
   EXPECT_EQ(nameHeardAfterACarPuzzle(), std::vector<std::string>{"Arabic/car.mp3"});
 }
 
-TEST(SpeechSource, AServerReplacesTheBuiltPacksUnlessItsNameIsAnExample) {
+TEST(SpeechSource, AConfiguredServerReplacesTheBuiltPacks) {
   struct Case {
     const char* base;
     bool server;
   };
   for (const Case& c : {Case{"https://speech.toygarage.org/packs/", true}, Case{"http://127.0.0.1:8080/packs/", true},
-                        Case{"https://speech.toygarage.example/packs/", false},
-                        Case{"https://packs.EXAMPLE./", false}, Case{"https://x.invalid:443/", false},
-                        Case{"https://a.test/", false}, Case{"http://speech.toygarage.org/", false},
+                        Case{"http://speech.toygarage.org/", false},
                         Case{"file:///srv/packs/", false}, Case{"", false}})
     EXPECT_EQ(comp_download_manager::serverBase(c.base), c.server) << c.base;
   EXPECT_EQ(comp_download_manager::builtPacksFolder("/opt/tg/out/resources/"), fs::path("/opt/tg/out/packs"));

@@ -159,6 +159,97 @@ TEST(JigsawContent, NeighbouringMasksCoverEverySharedEdgeWithoutGapOrOverlap) {
     }
 }
 
+// "a/b.png" with suffix "-hd" -> "a/b-hd.png".
+fs::path suffixed(const std::string& rel, const std::string& suffix) {
+  const fs::path p(rel);
+  return p.parent_path() / (p.stem().string() + suffix + p.extension().string());
+}
+
+struct Bound {
+  const char* path;
+  int w, h;     // size at base resolution: the size the jigsaw draws it at, rounded
+  int largest;  // largest copy: 2 with "-hd", 4 with "-hd" and "-ipadhd"
+};
+
+// The jigsaw's single pictures at the sizes its scenes draw them.
+const Bound kPictures[] = {
+    // the board's frame and the finished picture's shape, the pointing hand, the burst star
+    {"Assets/jigsaw/panel.png", 535, 405, 2},
+    {"Assets/jigsaw/panel-end.png", 535, 405, 2},
+    {"Assets/jigsaw/hand-touch.png", 64, 64, 4},  // grows to 1.3
+    {"Assets/jigsaw/Common/star.png", 16, 16, 2},  // drawn 12.48 or 10.4
+    // worn at 0.57 over the thumbnails and the shadow menu's pages
+    {"Assets/jigsaw/Common/thumb-clip.png", 540, 410, 2},
+    // the options panel (531.25 x 426.7), its labels, boxes (47.6), highlight (149.6 x 47.6), close (51 x 52.2)
+    {"Assets/jigsaw/Settings/panel.png", 531, 427, 2},
+    {"Assets/jigsaw/Settings/3x3.png", 65, 34, 2},
+    {"Assets/jigsaw/Settings/4x3.png", 65, 34, 2},
+    {"Assets/jigsaw/Settings/4x4.png", 65, 34, 2},
+    {"Assets/jigsaw/Settings/5x4.png", 65, 34, 2},
+    {"Assets/jigsaw/Settings/Background.png", 206, 40, 2},
+    {"Assets/jigsaw/Settings/Border.png", 119, 32, 2},
+    {"Assets/jigsaw/Settings/Autosnap.png", 162, 38, 2},
+    {"Assets/jigsaw/Settings/Hint.png", 75, 33, 2},
+    {"Assets/jigsaw/Settings/check-on.png", 48, 48, 2},
+    {"Assets/jigsaw/Settings/check-off.png", 48, 48, 2},
+    {"Assets/jigsaw/Settings/selected-option-bg.png", 150, 48, 2},
+    {"Assets/jigsaw/Settings/close-button.png", 51, 52, 2},
+    // the tray (stretched to the screen's height), the thumbnail and page frames (175.23 x 131.57;
+    // 297 x 223, also drawn 99 x 74), the menu's settings button
+    {"Assets/Interface/scroll-base.png", 148, 384, 2},
+    {"Assets/Interface/slider-bg.png", 8, 256, 2},
+    {"Assets/Interface/scroll-handle.png", 7, 42, 2},
+    {"Assets/Interface/jigsaw-shadow.png", 110, 110, 2},
+    {"Assets/Interface/slider-big-white.png", 175, 132, 2},
+    {"Assets/Interface/slider-big-green.png", 297, 223, 2},
+    {"Assets/Interface/settings.png", 55, 55, 2},
+};
+
+TEST(JigsawContent, EveryPictureCopyDecodesAtItsBoundSize) {
+  REQUIRE_TREE();
+  const std::pair<int, const char*> copies[] = {{1, ""}, {2, "-hd"}, {4, "-ipadhd"}};
+  for (const auto& b : kPictures)
+    for (const auto& [scale, suffix] : copies) {
+      const fs::path file = resourceDir() / suffixed(b.path, suffix);
+      if (scale > b.largest) {
+        EXPECT_FALSE(fs::exists(file)) << file << ": a larger copy than the jigsaw needs";
+        continue;
+      }
+      const Pixels px = testsupport::decodePicture(file);
+      ASSERT_GT(px.w, 0) << file << " is missing or does not decode";
+      EXPECT_EQ(px.w, b.w * scale) << file;
+      EXPECT_EQ(px.h, b.h * scale) << file;
+    }
+}
+
+// The shapes the jigsaw cuts with: the frame and the finished picture show the picture right up
+// to their edges, and the clip worn at 0.57 (centred on a frame) opens over the shadow menu's
+// 297 x 223 page frame and so over the 175 x 132 thumbnail frame, and shuts outside it.
+TEST(JigsawContent, ClippingShapesOpenWhereTheJigsawDrawsThroughThem) {
+  REQUIRE_TREE();
+  for (const char* rel : {"Assets/jigsaw/panel.png", "Assets/jigsaw/panel-end.png"}) {
+    const Pixels p = testsupport::decodePicture(resourceDir() / rel);
+    ASSERT_EQ(p.w, 535) << rel;
+    for (const auto& [x, y] : {std::pair{1, 202}, {533, 202}, {267, 1}, {267, 403}, {267, 202}, {40, 40}})
+      EXPECT_EQ(p.at(x, y)[3], 255) << rel << " at " << x << "," << y;
+  }
+  const Pixels clip = testsupport::decodePicture(resourceDir() / "Assets/jigsaw/Common/thumb-clip.png");
+  ASSERT_EQ(clip.w, 540);
+  const double cx = clip.w / 2.0, cy = clip.h / 2.0, k = 1 / 0.57;
+  auto alphaAt = [&](double x, double y) { return clip.at(static_cast<int>(x), static_cast<int>(y))[3]; };
+  // The page frame's straight edges, a unit inside them, and the whole thumbnail frame.
+  for (double t = -0.4; t <= 0.4; t += 0.05) {
+    EXPECT_EQ(alphaAt(cx + t * 297 * k, cy - (223 / 2.0 - 1) * k), 255);
+    EXPECT_EQ(alphaAt(cx + t * 297 * k, cy + (223 / 2.0 - 1) * k), 255);
+    EXPECT_EQ(alphaAt(cx - (297 / 2.0 - 1) * k, cy + t * 223 * k), 255);
+    EXPECT_EQ(alphaAt(cx + (297 / 2.0 - 1) * k, cy + t * 223 * k), 255);
+  }
+  for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
+    EXPECT_EQ(alphaAt(cx + sx * 175 / 2.0 * k, cy + sy * 132 / 2.0 * k), 255) << "thumbnail frame corner " << sx << "," << sy;
+  EXPECT_EQ(clip.at(2, 2)[3], 0);
+  EXPECT_EQ(clip.at(clip.w - 3, clip.h / 2)[3], 0);
+}
+
 // An opaque grey sheet of cols × rows cells.
 Pixels greySheet(int cols, int rows, int cellW, int cellH) {
   Pixels sheet;

@@ -127,14 +127,20 @@ TEST(JigsawContent, NeighbouringMasksCoverEverySharedEdgeWithoutGapOrOverlap) {
         masks[e] = testsupport::decodePicture(pieceFile("pieces", s, e, suffix));
         ASSERT_GT(masks[e].w, 0) << fileName(e);
       }
-      const double step = 1.0 / scale, m = s.t / 2, cw = s.cellW(), ch = s.cellH();
+      // One sample a unit, also of the "-hd" masks: read between their own pixels, a gap still
+      // shows where the samples fall into it along the curved edges.
+      const double m = s.t / 2, cw = s.cellW(), ch = s.cellH();
       // Total length of the shared edges, over which a gap or an overlap would spread.
       const double shared = (s.columns - 1) * 390.0 + (s.rows - 1) * 520.0;
       for (unsigned seed = 1; seed <= 3; ++seed) {
-        const auto grid = edgeGrid(s, seed);
+        std::vector<std::vector<const Pixels*>> grid;
+        for (const auto& row : edgeGrid(s, seed)) {
+          grid.emplace_back();
+          for (const auto& e : row) grid.back().push_back(&masks.at(e));
+        }
         double worstInside = 0, worstOutside = 0, excess = 0;
-        for (double y = -m + step / 2; y < 390 + m; y += step)
-          for (double x = -m + step / 2; x < 520 + m; x += step) {
+        for (double y = -m + 0.5; y < 390 + m; y += 1)
+          for (double x = -m + 0.5; x < 520 + m; x += 1) {
             // Deep inside a cell only its own piece can reach, and the content tool checks that
             // a mask is opaque there: look near the cells' edges only.
             const double fx = std::fmod(x + cw, cw), fy = std::fmod(y + ch, ch);
@@ -145,11 +151,11 @@ TEST(JigsawContent, NeighbouringMasksCoverEverySharedEdgeWithoutGapOrOverlap) {
             const int c0 = std::max(0, static_cast<int>(std::floor((x - m) / cw)));
             const int c1 = std::min(s.columns - 1, static_cast<int>(std::floor((x + m) / cw)));
             for (int r = r0; r <= r1; ++r)
-              for (int c = c0; c <= c1; ++c) sum += coverage(masks.at(grid[r][c]), s, x - (c * cw - m), y - (r * ch - m));
+              for (int c = c0; c <= c1; ++c) sum += coverage(*grid[r][c], s, x - (c * cw - m), y - (r * ch - m));
             // The inner area's own border is antialiased: leave a unit either side of it out.
             if (x > 1 && y > 1 && x < 519 && y < 389) {
               worstInside = std::max(worstInside, std::abs(sum - 1));
-              excess += (sum - 1) * step * step;
+              excess += sum - 1;  // a unit square a sample
             }
             if (x < -1 || y < -1 || x > 521 || y > 391) worstOutside = std::max(worstOutside, sum);
           }

@@ -8,6 +8,7 @@
 #include "cairo_image.h"
 #include "jigsaw_scenery.h"
 #include "jpeg.h"
+#include "output_guard.h"
 #include "picture.h"
 
 namespace assetgen {
@@ -90,10 +91,10 @@ void addSceneJobs(const fs::path& recipe, const nlohmann::json& r, JobList& jobs
       const double x = t.at("x"), y = t.at("y");
       const Image vehicle = renderVehicle(svg, e.at("width").get<int>());
       mustFit(name + ".png", x, y, vehicle);
-      SceneryPlan plan{e.at("scenery"), y + vehicle.height - e.value("sink", 4.0), x,
-                       static_cast<double>(vehicle.width), Hasher().add(name).value()};
+      const SceneryPlan plan{e.at("scenery"), y + vehicle.height - e.value("sink", 4.0), Hasher().add(name).value()};
       Image scene = paintScenery(plan, kBgW, kBgH);
       std::vector<fs::path> outputs;
+      OutputGuard guard(outputs);
       const fs::path bgFile = ctx.out / pictures / (name + "_bg.jpeg");
       writeJpeg(scene, bgFile);
       outputs.push_back(bgFile);
@@ -123,6 +124,7 @@ void addSceneJobs(const fs::path& recipe, const nlohmann::json& r, JobList& jobs
         writePng(thumb, thumbFile);
         outputs.push_back(thumbFile);
       }
+      guard.keep();
       return outputs;
     };
     jobs.push_back(std::move(job));

@@ -4,6 +4,7 @@
 //   *.sounds.json    synthesised sounds (sound.h)   *.speech.json    spoken words (speech.h)
 //   *.fonts.json     shipped fonts (fonts.h)        *.copy.json      data files (copy.h)
 //   *.framesheet.json  sheets with fixed frame rectangles (frame_sheet.h)
+//   *.jigsaw.json    jigsaw pieces and scenes (jigsaw.h)
 // Every other file is a source that recipes refer to.
 #include "job.h"
 

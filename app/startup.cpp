@@ -153,6 +153,18 @@ std::map<std::string, JigsawSize> jigsawSizes() {
 
 engine::Area areaOf(const std::string& raw) { return raw == "temp" ? engine::Area::Temporary : engine::Area::Resources; }
 
+}  // namespace
+
+std::pair<engine::Area, std::string> savedSpeechFolder(const std::string& language) {
+  auto savedPath = textPref("lang_path");
+  // A folder from the store is only used when it stays inside its area.
+  if (savedPath && !isConfinedPath(*savedPath)) savedPath.reset();
+  return {areaOf(textPref("lang_dir").value_or("")),
+          savedPath ? *savedPath : "Assets/" + G().current_teheme + "/sounds/Speech/" + language + "/"};
+}
+
+namespace {
+
 // The listener for the speech pack's report: keeps and saves where the recordings lie. It stays
 // registered for the app's life, so later reports (the language list) pass through it too.
 bool onGlobalDownloadFinished(const engine::Record& event) {
@@ -251,10 +263,6 @@ void main(engine::Runtime& rt, Options options) {
   // as never saved.
   if (savedLanguage && !g.localization->offers(*savedLanguage)) savedLanguage.reset();
   const auto savedLanguageName = textPref("language_name");
-  const auto savedDir = textPref("lang_dir");
-  auto savedPath = textPref("lang_path");
-  // A folder from the store is only used when it stays inside its area.
-  if (savedPath && !isConfinedPath(*savedPath)) savedPath.reset();
   g.dificulty = textPref("dificulty") == "hard" ? "hard" : "easy";
   if (savedLanguage) {
     g.language = *savedLanguage;
@@ -278,8 +286,7 @@ void main(engine::Runtime& rt, Options options) {
   }
 
   // 17, 18. Where the recordings lie.
-  g.lang_dir = areaOf(savedDir.value_or(""));
-  g.lang_path = savedPath ? *savedPath : "Assets/" + g.current_teheme + "/sounds/Speech/" + g.language + "/";
+  std::tie(g.lang_dir, g.lang_path) = savedSpeechFolder(g.language);
 
   // 20. The word table.
   g.localization->construct();

@@ -8,9 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "common/comp_device.h"
+
+#include "engine/files/file_areas.h"
 
 namespace engine {
 class Runtime;
@@ -38,6 +41,11 @@ std::pair<std::string, std::string> languageForCode(const std::string& code);
 
 // The path of the theme music ("Assets/Cars/sounds/music.mp3").
 std::string themeMusic();
+
+// Where the recordings of `language` lie by the saved `lang_dir` and `lang_path`: the area by its
+// saved name (the resources unless "temp"), the saved folder while it stays inside its area, else
+// the language's shipped folder. The speech pack's report replaces both once it arrives.
+std::pair<engine::Area, std::string> savedSpeechFolder(const std::string& language);
 
 // Registers every scene the app opens by name.
 void registerScenes();

@@ -224,41 +224,36 @@ TEST_F(Startup, UnexpectedSavedValuesTakeTheirDefaults) {
   }
 }
 
-// The saved speech folder as start-up reads it back. The speech pack's report would overwrite
-// both globals at once, so the saved language is one the list no longer offers: the download
-// service then reports nothing, and what the globals hold is start-up's own reading.
+// The saved speech folder as start-up reads it back (the speech pack's report, which comes at
+// once at start, would overwrite both globals, so the reading itself is asked here).
 TEST_F(Startup, TheSavedSpeechFolderIsReadBackAndKeptInsideItsArea) {
-  const std::string shipped = "Assets/Cars/sounds/Speech/Swedish/";
+  const std::string shipped = "Assets/Cars/sounds/Speech/German/";
   struct Case {
     const char* what;
-    engine::Record dir, path;  // null: not saved
+    engine::Record dir, path;  // null: nothing saved
     engine::Area area;
     std::string folder;
   };
   const std::vector<Case> cases{
-      {"a downloaded pack", "temp", "/Swedish/", engine::Area::Temporary, "/Swedish/"},
+      {"a downloaded pack", "temp", "/German/", engine::Area::Temporary, "/German/"},
       {"the resources", "res", shipped, engine::Area::Resources, shipped},
-      {"an unknown area is the resources", "somewhere", "/Swedish/", engine::Area::Resources, "/Swedish/"},
+      {"an unknown area is the resources", "somewhere", "/German/", engine::Area::Resources, "/German/"},
       {"a folder above its area", "temp", "../../etc/", engine::Area::Temporary, shipped},
-      {"a folder that climbs out on the way", "temp", "/Swedish/../../", engine::Area::Temporary, shipped},
-      {"a backslash", "temp", "..\\Swedish\\", engine::Area::Temporary, shipped},
+      {"a folder that climbs out on the way", "temp", "/German/../../", engine::Area::Temporary, shipped},
+      {"a backslash", "temp", "..\\German\\", engine::Area::Temporary, shipped},
       {"a folder that is not text", "temp", 7, engine::Area::Temporary, shipped},
       {"nothing saved", nullptr, nullptr, engine::Area::Resources, shipped},
   };
+  startApp("en");
+  auto& store = rt->service<engine::PreferenceStore>();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(docs);
-    startRuntime(320, 240);
-    auto& store = rt->service<engine::PreferenceStore>();
-    store.set("language", "Swedish");
-    if (!c.dir.is_null()) store.set("lang_dir", c.dir);
-    if (!c.path.is_null()) store.set("lang_path", c.path);
-    startApp("en");
-    EXPECT_EQ(G().language, "Swedish");
-    EXPECT_EQ(G().lang_dir, c.area);
-    EXPECT_EQ(G().lang_path, c.folder);
-    EXPECT_EQ(pref("lang_path"), c.path.is_null() ? std::nullopt : std::optional<engine::Record>(c.path))
-        << "no report came to overwrite it";
+    // A stored null reads as nothing saved (the store keeps no way to forget a key).
+    store.set("lang_dir", c.dir);
+    store.set("lang_path", c.path);
+    const auto [area, folder] = startup::savedSpeechFolder("German");
+    EXPECT_EQ(area, c.area);
+    EXPECT_EQ(folder, c.folder);
   }
 }
 

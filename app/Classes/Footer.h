@@ -34,7 +34,7 @@ class Footer : public engine::Group {
   static constexpr float kGap = 10;         // between info, rate and music
   // The free band of the "button-language" frame (120 × 41) between its globe and its arrow, in
   // frame units: the language's name is centred in it and never wider than it.
-  static constexpr float kLabelLeft = 31, kLabelRight = 103;
+  static constexpr float kLabelLeft = 27, kLabelRight = 106;
 
   // Builds the bar into parent (when given) and returns it.
   static std::shared_ptr<Footer> construct(const engine::GroupPtr& parent);

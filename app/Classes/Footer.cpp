@@ -65,9 +65,13 @@ std::shared_ptr<Footer> Footer::construct(const engine::GroupPtr& parent) {
   bar->musicOn_->setVisible(!off);
   bar->musicOff_->setVisible(off);
 
-  // The language's English name, white, centred on the button and raised by 1.
+  // The language's English name, white, centred in the pill's band between globe and arrow and
+  // raised by 1; a name wider than the band is shrunk uniformly to its width.
   bar->languageLabel_ = Text::renderWithStyle(G().language, 25, {.ax = 0.5f, .ay = 0.5f, .color = "ffffff"});
-  bar->languageLabel_->setPosition(bar->language_->width() / 2, bar->language_->height() / 2 - 1);
+  const float bandLeft = kLabelLeft * Button::kScale, bandWidth = (kLabelRight - kLabelLeft) * Button::kScale;
+  const float labelWidth = bar->languageLabel_->text() ? bar->languageLabel_->text()->width() : 0;
+  if (labelWidth > bandWidth) bar->languageLabel_->setScale(bandWidth / labelWidth, bandWidth / labelWidth);
+  bar->languageLabel_->setPosition(bandLeft + bandWidth / 2, bar->language_->height() / 2 - 1);
   bar->language_->insert(bar->languageLabel_);
 
   // One row, each button centred on the tallest one's middle.

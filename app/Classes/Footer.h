@@ -5,9 +5,10 @@
 //
 // info at the bar's left end, rate 10 to its right, the music switch 10 to the right of rate,
 // more apps in the middle and the language button (carrying the current language's English name
-// in white) at the right end. Every button is a sheet button at 1.35 times its frame, centred
-// vertically in the bar; the bar's group has its top-left corner at the bounds of its buttons, so
-// the caller places it by its origin. Its width is the visible width less 20.
+// in white, in the pill's free band between globe and arrow) at the right end. Every button is a
+// sheet button at 1.35 times its frame, centred vertically in the bar; the bar's group has its
+// top-left corner at the bounds of its buttons, so the caller places it by its origin. Its width
+// is the visible width less 20.
 //
 // Each button acts at the end of every touch on it (a cancelled one included) and plays "button"
 // then (the sheet button's own sound). Three buttons are reported to the owner as events dispatched
@@ -31,6 +32,9 @@ class Footer : public engine::Group {
  public:
   static constexpr float kSideMargin = 10;  // from each side of the visible area
   static constexpr float kGap = 10;         // between info, rate and music
+  // The free band of the "button-language" frame (120 × 41) between its globe and its arrow, in
+  // frame units: the language's name is centred in it and never wider than it.
+  static constexpr float kLabelLeft = 27, kLabelRight = 106;
 
   // Builds the bar into parent (when given) and returns it.
   static std::shared_ptr<Footer> construct(const engine::GroupPtr& parent);

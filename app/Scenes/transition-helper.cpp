@@ -1,8 +1,8 @@
 #include "Scenes/transition-helper.h"
 
+#include "Classes/Background.h"
 #include "Classes/Util/Director.h"
 #include "common/comp_backbutton.h"
-#include "engine/display/image.h"
 #include "engine/scene/scene_manager.h"
 #include "globals.h"
 
@@ -25,12 +25,7 @@ namespace {
 
 class TransitionScene : public engine::Scene {
   void create(const engine::Record&) override {
-    // The app's backdrop, the picture the Background widget shows, by its top-left corner.
-    if (auto bg = engine::Image::create("Assets/Interface/bg.png", 1024, 576)) {
-      bg->setAnchor(0, 0);
-      bg->setPosition(0, 0);
-      view()->insert(bg);
-    }
+    view()->insert(Classes::Background::construct());
   }
 
   void show(engine::ScenePhase phase, const engine::Record& params) override {

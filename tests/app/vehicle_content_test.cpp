@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,10 @@ TEST_F(VehicleContent, EveryLayoutMeetsThePictureAndPieceRules) {
   for (const auto& [id, l] : layouts()) {
     const Rect pic = l[0].r;
     EXPECT_TRUE(pic.w >= 653 && pic.w <= 1224 && pic.h >= 397 && pic.h <= 1032) << id << " picture " << pic;
+    // The learning games size the 60 base puzzles' pictures within a narrower range.
+    if (std::find(kPuzzles.begin(), kPuzzles.end(), id) != kPuzzles.end()) {
+      EXPECT_TRUE(pic.w >= 690 && pic.w <= 1224 && pic.h >= 397 && pic.h <= 1020) << id << " base picture " << pic;
+    }
     EXPECT_LE(std::abs(pic.x + pic.w / 2.0 - 1024), 14) << id << " centre x";
     EXPECT_TRUE(pic.y + pic.h / 2.0 >= 742 && pic.y + pic.h / 2.0 <= 817.5) << id << " centre y";
     EXPECT_GE(l[1].r.bottom(), 967) << id << ": the silhouette's bottom edge";
@@ -318,6 +323,79 @@ TEST_F(VehicleContent, TheSilhouetteIsTheWholePictureFilledFlat) {
     EXPECT_EQ(mismatched, 0) << id << ": silhouette and picture cover different pixels";
     EXPECT_EQ(coloured, 0) << id << ": the silhouette is not flat brown";
     EXPECT_GT(opaque, pic.w * pic.h / 20) << id << ": the picture is nearly empty";
+  }
+}
+
+// The pieces laid "over" one another at their home points, in stacking order, as premultiplied
+// RGBA of the whole picture's rectangle at layout size.
+std::vector<float> composeAtHomes(const std::string& id, const Layout& l, bool& ok) {
+  const Rect pic = l[0].r;
+  std::vector<float> out(static_cast<size_t>(pic.w) * pic.h * 4, 0.f);
+  ok = true;
+  for (size_t k = 2; k < l.size(); ++k) {
+    const Entry& e = l[k];
+    const Pixels p = decode(puzzlesDir() / id / (e.name + "-hd.png"));
+    if (p.w != e.r.w || p.h != e.r.h) {
+      ADD_FAILURE() << id << " piece " << e.name << "-hd.png is not " << e.r.w << " x " << e.r.h;
+      ok = false;
+      continue;
+    }
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const int cx = e.r.x - pic.x + x, cy = e.r.y - pic.y + y;
+        if (cx < 0 || cy < 0 || cx >= pic.w || cy >= pic.h) continue;  // the overhang past the picture
+        const uint8_t* s = p.at(x, y);
+        const float a = s[3] / 255.f;
+        float* d = &out[(static_cast<size_t>(cy) * pic.w + cx) * 4];
+        for (int c = 0; c < 3; ++c) d[c] = s[c] / 255.f * a + d[c] * (1 - a);
+        d[3] = a + d[3] * (1 - a);
+      }
+  }
+  return out;
+}
+
+// How many pixels of a stored picture (straight alpha) are off by more than a quarter of the
+// range in any channel from a premultiplied composite of w × h. A smaller picture is compared
+// with the composite's mean over each pixel's footprint, as the picture was rendered to its size.
+int differingPixels(const Pixels& got, const std::vector<float>& want, int w, int h) {
+  const double fx = static_cast<double>(w) / got.w, fy = static_cast<double>(h) / got.h;
+  int bad = 0;
+  for (int y = 0; y < got.h; ++y)
+    for (int x = 0; x < got.w; ++x) {
+      double acc[4] = {0, 0, 0, 0}, weight = 0;
+      const double x0 = x * fx, x1 = (x + 1) * fx, y0 = y * fy, y1 = (y + 1) * fy;
+      for (int sy = static_cast<int>(y0); sy < std::min(h, static_cast<int>(std::ceil(y1))); ++sy)
+        for (int sx = static_cast<int>(x0); sx < std::min(w, static_cast<int>(std::ceil(x1))); ++sx) {
+          const double cover = (std::min<double>(x1, sx + 1) - std::max<double>(x0, sx)) *
+                               (std::min<double>(y1, sy + 1) - std::max<double>(y0, sy));
+          const float* v = &want[(static_cast<size_t>(sy) * w + sx) * 4];
+          for (int c = 0; c < 4; ++c) acc[c] += v[c] * cover;
+          weight += cover;
+        }
+      const uint8_t* g = got.at(x, y);
+      const double ga = g[3] / 255.0;
+      double worst = std::abs(ga - acc[3] / weight);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(g[c] / 255.0 * ga - acc[c] / weight));
+      bad += worst > 0.25 ? 1 : 0;
+    }
+  return bad;
+}
+
+TEST_F(VehicleContent, PiecesAtTheirHomesMakeUpTheWholePictureAtBothSizes) {
+  // One row per vehicle: its pieces composed at their home points against its Solution pictures
+  // ("-hd" at layout size, the base picture at half). Only anti-aliased seams may differ.
+  for (const auto& [id, l] : layouts()) {
+    bool ok = false;
+    const auto composed = composeAtHomes(id, l, ok);
+    if (!ok) continue;
+    const Rect pic = l[0].r;
+    for (const char* file : {"Solution-hd.png", "Solution.png"}) {
+      const Pixels solution = decode(puzzlesDir() / id / file);
+      ASSERT_GT(solution.w, 0) << id << " " << file;
+      const int bad = differingPixels(solution, composed, pic.w, pic.h);
+      EXPECT_LT(bad, solution.w * solution.h / 500)
+          << id << " " << file << ": " << bad << " pixels differ from the pieces composed at their homes";
+    }
   }
 }
 

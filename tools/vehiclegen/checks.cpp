@@ -68,6 +68,11 @@ void checkRects(const VehicleSpec& spec, const Layout& layout, Problems& problem
     problems.push_back("the whole picture is " + n(pic.w) + " × " + n(pic.h) + "; it must be " + n(rules::kPictureMinW) +
                        " to " + n(rules::kPictureMaxW) + " wide and " + n(rules::kPictureMinH) + " to " +
                        n(rules::kPictureMaxH) + " high");
+  if (!rules::isSpin(spec.id) && (pic.w < rules::kBasePictureMinW || pic.w > rules::kBasePictureMaxW ||
+                                  pic.h < rules::kBasePictureMinH || pic.h > rules::kBasePictureMaxH))
+    problems.push_back("the whole picture is " + n(pic.w) + " × " + n(pic.h) + "; a base vehicle's must be " +
+                       n(rules::kBasePictureMinW) + " to " + n(rules::kBasePictureMaxW) + " wide and " +
+                       n(rules::kBasePictureMinH) + " to " + n(rules::kBasePictureMaxH) + " high");
   if (std::abs(pic.centreX() - rules::kCentreX) > rules::kCentreXTolerance)
     problems.push_back("the whole picture's centre is at x " + n(pic.centreX()) + "; it must be within " +
                        n(rules::kCentreXTolerance) + " of " + n(rules::kCentreX));

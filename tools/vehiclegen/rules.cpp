@@ -8,6 +8,8 @@ const StartRule* startRule(std::string_view id, std::string_view piece) {
   return nullptr;
 }
 
+bool isSpin(std::string_view id) { return id.ends_with("_v2"); }
+
 Rect shadowDelta(std::string_view id) {
   if (id == "bicycle_v2") return {0, -1, 1, 1};
   if (id == "racecar") return {0, 0, 0, 2};

@@ -22,6 +22,10 @@ constexpr int kPictureMinH = 397, kPictureMaxH = 1032;
 constexpr double kCentreX = 1024, kCentreXTolerance = 14;
 constexpr double kCentreYMin = 742, kCentreYMax = 817.5;
 constexpr int kShadowBottomMin = 967;
+// A base vehicle's picture (an id without the spin suffix "_v2") keeps to a narrower range: the
+// learning games size every base puzzle's whole picture from these numbers.
+constexpr int kBasePictureMinW = 690, kBasePictureMaxW = 1224;
+constexpr int kBasePictureMinH = 397, kBasePictureMaxH = 1020;
 
 // Start points of waiting pieces.
 constexpr int kStartXMin = -12, kStartXMax = 1786;
@@ -50,6 +54,9 @@ inline constexpr StartRule kStartRules[] = {
     {"van_v2", "3", std::nullopt, true},
 };
 const StartRule* startRule(std::string_view id, std::string_view piece);
+
+// Whether the id names a spin vehicle's second picture ("<base>_v2").
+bool isSpin(std::string_view id);
 
 // The silhouette's rectangle relative to the picture's (x, y, w, h added).
 Rect shadowDelta(std::string_view id);

@@ -556,6 +556,44 @@ bool writePng(const std::string& path, const uint8_t* rgba, int width, int heigh
   return ok;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a byte vector.
+size_t appendToVector(SDL_RWops* ops, const void* data, size_t size, size_t count) {
+  auto* out = static_cast<std::vector<uint8_t>*>(ops->hidden.unknown.data1);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size * count);
+  return count;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height) {
+  std::vector<uint8_t> out;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return out;
+  SDL_RWops* ops = SDL_AllocRW();
+  if (ops) {
+    ops->type = SDL_RWOPS_UNKNOWN;
+    ops->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    ops->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    ops->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    ops->write = appendToVector;
+    ops->close = [](SDL_RWops* o) {
+      SDL_FreeRW(o);
+      return 0;
+    };
+    ops->hidden.unknown.data1 = &out;
+    if (IMG_SavePNG_RW(s, ops, 1) != 0) {
+      logError("cannot encode picture: ", IMG_GetError());
+      out.clear();
+    }
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
+
 void unpremultiply(std::vector<uint8_t>& rgba) {
   for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
     const unsigned a = rgba[i + 3];

@@ -180,6 +180,9 @@ class Renderer {
 // Writes straight-alpha RGBA pixels (top row first) as a PNG file; false (and a log line) on
 // failure. Parent folders are made as needed.
 bool writePng(const std::string& path, const uint8_t* rgba, int width, int height);
+// The same PNG as bytes in memory, for callers that write it themselves (atomically, through a
+// file area); empty on failure.
+std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height);
 // Turns premultiplied RGBA into straight RGBA in place.
 void unpremultiply(std::vector<uint8_t>& rgba);
 

@@ -206,7 +206,8 @@ TEST_F(InterfacePictures, BackdropsStayQuietBehindPlay) {
 TEST_F(InterfacePictures, AdditiveParticlesAreLight) {
   // Stars and rays are drawn with additive blending and a random tint: a dark pixel would add
   // nothing, so an outline there is lost and the particle looks smaller than it is.
-  for (const char* rel : {"common/Images/star-hd.png", "Assets/Images/star-hd.png", "common/Images/fx/rays.png",
+  for (const char* rel : {"common/Images/star-hd.png", "Assets/Images/star-hd.png", "Assets/jigsaw/Common/star-hd.png",
+                          "common/Images/fx/rays.png",
                           "Assets/Images/foam.png", "Assets/Images/fx/gradient_overlay.png"}) {
     const Pixels px = decode(resourceDir() / rel);
     ASSERT_GT(px.w, 0) << rel;

@@ -26,6 +26,17 @@ Pixels decodePicture(const std::filesystem::path& file) {
   return out;
 }
 
+bool writePicture(const std::filesystem::path& file, const Pixels& pixels) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.w, pixels.h,
+                                                      32, pixels.w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
 double Sound::peak() const {
   double p = 0;
   for (float s : mono) p = std::max(p, static_cast<double>(std::fabs(s)));

@@ -10,10 +10,13 @@ struct Pixels {
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
   const uint8_t* at(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * w + x) * 4; }
+  uint8_t* at(int x, int y) { return rgba.data() + (static_cast<size_t>(y) * w + x) * 4; }
 };
 
 // Empty (w == 0) when the file is missing or does not decode.
 Pixels decodePicture(const std::filesystem::path& file);
+// Writes straight RGBA as a PNG (parent folders made); false when it cannot.
+bool writePicture(const std::filesystem::path& file, const Pixels& pixels);
 
 struct Sound {
   bool ok = false;  // decoded to at least one sample

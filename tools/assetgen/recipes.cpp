@@ -5,6 +5,7 @@
 
 #include "copy.h"
 #include "fonts.h"
+#include "jigsaw.h"
 #include "picture.h"
 #include "sheet.h"
 #include "sound.h"
@@ -26,6 +27,7 @@ Adder adderFor(const std::string& name) {
   if (ends(".speech.json")) return addSpeechJobs;
   if (ends(".fonts.json")) return addFontJobs;
   if (ends(".copy.json")) return addCopyJobs;
+  if (ends(".jigsaw.json")) return addJigsawJobs;
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 //   *.sheet.json     packed sheets (sheet.h)        *.pictures.json  single pictures (picture.h)
 //   *.sounds.json    synthesised sounds (sound.h)   *.speech.json    spoken words (speech.h)
 //   *.fonts.json     shipped fonts (fonts.h)        *.copy.json      data files (copy.h)
+//   *.jigsaw.json    jigsaw pieces and scenes (jigsaw.h)
 // Every other file is a source that recipes refer to.
 #include "job.h"
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace J = Classes::Jigsaw;
 using Menu = Scenes::Jigsaw::main_menu::MainMenuScene;
 using Scenes::Jigsaw::main_menu::kName;
@@ -109,15 +108,11 @@ TEST_F(JigsawMenu, HouseAdPageOnceDue) {
   EXPECT_NEAR(menu().adBanner()->x(), (W - 460.8f) / 2, 0.01);
   EXPECT_NEAR(menu().adBanner()->y(), (H * 0.7f - 225) / 2, 0.01);
   EXPECT_TRUE(menu().adApk() == "org.example.one" || menu().adApk() == "org.example.two");
-  menu().slider()->jumpToSlide(5, 0);
-  rt->step();
-  rt->saveScreenshot((fs::path(std::getenv("TG_TEST_OUTPUT")) / "jigsaw-menu-ad-page.png").string());
 }
 
 TEST_F(JigsawMenu, HomeButtonBackKeyAndThePanelOverTheMenu) {
   start();
   open();
-  rt->saveScreenshot((fs::path(std::getenv("TG_TEST_OUTPUT")) / "jigsaw-menu.png").string());
   EXPECT_EQ(G().backbutton->size(), 1u);
   tap(menu().homeButton());
   rt->advance(200);
@@ -151,7 +146,6 @@ TEST_F(JigsawMenu, PanelSavesEveryChoiceAtOnceAndARestartReadsThem) {
   tap(menu().settingsButton());
   auto panel = menu().panel();
   probe().clear();
-  rt->saveScreenshot((fs::path(std::getenv("TG_TEST_OUTPUT")) / "jigsaw-options-panel.png").string());
   auto highlighted = [&] {
     std::vector<std::string> on;
     for (const auto& o : panel->sizeList()->options())

@@ -10,6 +10,8 @@
 #include "Classes/Jigsaw/PuzzleImage.h"
 #include "Classes/Jigsaw/board_layout.h"
 #include "Scenes/Jigsaw/jigsaw.h"
+#include "Scenes/Puzzle/play_cheer.h"
+#include "common/comp_sound-control.h"
 #include "app/fixtures/jigsaw_fixture.h"
 #include "engine/tween/tween.h"
 
@@ -116,6 +118,36 @@ TEST_F(JigsawCache, LayersAndTheFinishedPicture) {
   tap(v);
   EXPECT_EQ(touched, 1) << "clean: the vehicle no longer reacts";
   EXPECT_FALSE(J::PuzzleImage::constructFinalImage("Cars", {{"name", "../x"}, {"x", 1}, {"y", 1}}, 10, 10));
+}
+
+// The praise chosen by lang_dir: the shipped folder, or the downloaded pack at lang_path; and the
+// jigsaw's silence without a cheer list.
+TEST_F(JigsawCache, CheerByLangDirFromTheShippedFolderOrTheDownloadedPack) {
+  constexpr int kSequence = common::comp_sound_control::kSequenceChannel;
+  Scenes::Puzzle::play_cheer(Scenes::Puzzle::CheerFile::ByLangDir, false);
+  auto seq = probe().playsOn(kSequence);
+  ASSERT_EQ(seq.size(), 1u);
+  EXPECT_NE(seq[0].path.find("/res/Assets/Cars/sounds/Speech/English/cheer/great.mp3"), std::string::npos);
+
+  apptest::writeFile(temp / "German/cheer/data.plist", apptest::plist({{"super", "1"}}));
+  apptest::writeFile(temp / "German/cheer/super.mp3", apptest::wav(200));
+  G().language = "German";
+  G().lang_dir = engine::Area::Temporary;
+  G().lang_path = "/German/";
+  probe().clear();
+  Scenes::Puzzle::play_cheer(Scenes::Puzzle::CheerFile::ByLangDir, false);
+  seq = probe().playsOn(kSequence);
+  ASSERT_EQ(seq.size(), 1u);
+  EXPECT_EQ(fs::path(seq[0].path).lexically_normal(), (temp / "German/cheer/super.mp3").lexically_normal());
+
+  rt->advance(1500);  // its applause follows
+  G().lang_path = "/French/";  // no cheer list there
+  probe().clear();
+  Scenes::Puzzle::play_cheer(Scenes::Puzzle::CheerFile::ByLangDir, false);
+  rt->advance(100);
+  EXPECT_TRUE(probe().plays().empty()) << "silent: no applause alone";
+  Scenes::Puzzle::play_cheer(Scenes::Puzzle::CheerFile::ByLangDir, true);
+  EXPECT_EQ(played("aplauz-2sec"), 1) << "the form with applause alone";
 }
 
 class JigsawAnimations : public jigsawtest::JigsawTest {

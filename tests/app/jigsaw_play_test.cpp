@@ -539,10 +539,10 @@ TEST_F(JigsawPlay, HandFollowsStartCountForTheFirstSixCompletions) {
       EXPECT_EQ(play().hand()->x(), play().title()->x());
       EXPECT_EQ(play().hand()->y(), play().title()->y());
     }
-    // Odd: shows after 700 ms; even: after 1500 ms.
-    rt->advance(650);
+    // Made at 11500; odd: shows after 700 ms, even: after 1500 ms.
+    rt->advance(550);
     EXPECT_EQ(play().hand()->alpha(), 0);
-    rt->advance(even ? 900 : 100);
+    rt->advance(even ? 950 : 150);
     EXPECT_GT(play().hand()->alpha(), 0);
   }
 }

@@ -1,7 +1,5 @@
 #include "Classes/Jigsaw/Fx.h"
 
-#include <string>
-
 #include "common/comp_baloon_emitter.h"
 #include "engine/core/runtime.h"
 #include "engine/display/canvas.h"
@@ -66,11 +64,5 @@ void Fx::prepare() {
 }
 
 void Fx::show_next_screen(int) {}
-
-void Fx::onRemoved() {
-  auto& timers = engine::timer();
-  timers.cancel(shower_);
-  timers.cancel(ended_);
-}
 
 }  // namespace Classes::Jigsaw

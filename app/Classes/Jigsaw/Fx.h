@@ -6,7 +6,8 @@
 // stop the game's touches). Its `bg` is a rectangle over the visible area, black at alpha 0.001,
 // that swallows every touch and tap reaching it. play_smily brings the layer to the front and
 // sends 30 balloons (7000 ms each, one every 10 ms); 7500 ms later the layer dispatches
-// "onFXEnded" on itself, unless it was removed meanwhile: its timers end with it.
+// "onFXEnded" on itself, unless it was removed meanwhile: its timers then find it gone and do
+// nothing, so a removed layer neither sends balloons nor reaches a listener.
 #include <memory>
 
 #include "engine/display/group.h"
@@ -33,9 +34,6 @@ class Fx : public engine::Group {
   const engine::RectPtr& bg() const { return bg_; }
 
   Fx() = default;
-
- protected:
-  void onRemoved() override;
 
  private:
   engine::RectPtr bg_;

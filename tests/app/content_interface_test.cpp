@@ -52,17 +52,7 @@ json readJson(const fs::path& p) {
 using testsupport::Pixels;
 Pixels decode(const fs::path& p) { return testsupport::decodePicture(p); }
 
-// "a/b.png" with suffix "-hd" -> "a/b-hd.png".
-fs::path suffixed(const std::string& rel, const std::string& suffix) {
-  const fs::path p(rel);
-  return p.parent_path() / (p.stem().string() + suffix + p.extension().string());
-}
-
-struct Bound {
-  const char* path;
-  int w, h;     // size at base resolution: the size the screen draws it at, rounded where that is fractional
-  int largest;  // largest copy: 1 base only, 2 with "-hd", 4 with "-hd" and "-ipadhd"
-};
+using Bound = testsupport::BoundPicture;
 
 // Every picture the shell and the home screen draw, at the size its screen gives it.
 const Bound kPictures[] = {
@@ -166,19 +156,9 @@ class InterfacePictures : public ::testing::Test {
 };
 
 TEST_F(InterfacePictures, EveryCopyDecodesAtItsBoundSize) {
-  const std::pair<int, const char*> copies[] = {{1, ""}, {2, "-hd"}, {4, "-ipadhd"}};
   for (const auto& b : kPictures) {
-    for (const auto& [scale, suffix] : copies) {
-      const fs::path file = resourceDir() / suffixed(b.path, suffix);
-      if (scale > b.largest) {
-        EXPECT_FALSE(fs::exists(file)) << file << ": a larger copy than the screens need";
-        continue;
-      }
-      const Pixels px = decode(file);
-      ASSERT_GT(px.w, 0) << file << " is missing or does not decode";
-      EXPECT_EQ(px.w, b.w * scale) << file;
-      EXPECT_EQ(px.h, b.h * scale) << file;
-    }
+    const auto faults = testsupport::boundPictureFaults(resourceDir(), b);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
   }
 }
 

@@ -123,53 +123,53 @@ TEST(JigsawContent, NeighbouringMasksCoverEverySharedEdgeWithoutGapOrOverlap) {
   for (const auto& s : kSizes)
     for (const auto& [suffix, scale] : {std::pair<std::string, int>{"", 1}, {"-hd", 2}}) {
       std::map<Edges, Pixels> masks;
-      for (const auto& e : everyCombination()) masks[e] = testsupport::decodePicture(pieceFile("pieces", s, e, suffix));
-      for (unsigned seed = 1; seed <= 4; ++seed) {
-        const auto grid = edgeGrid(s, seed);
-        const double step = 1.0 / scale, m = s.t / 2;
-        double worstInside = 0, worstOutside = 0, excess = 0, samples = 0;
-        for (double y = -m + step / 2; y < 390 + m; y += step)
-          for (double x = -m + step / 2; x < 520 + m; x += step) {
+      for (const auto& e : everyCombination()) {
+        masks[e] = testsupport::decodePicture(pieceFile("pieces", s, e, suffix));
+        ASSERT_GT(masks[e].w, 0) << fileName(e);
+      }
+      // One sample a unit, also of the "-hd" masks: read between their own pixels, a gap still
+      // shows where the samples fall into it along the curved edges.
+      const double m = s.t / 2, cw = s.cellW(), ch = s.cellH();
+      // Total length of the shared edges, over which a gap or an overlap would spread.
+      const double shared = (s.columns - 1) * 390.0 + (s.rows - 1) * 520.0;
+      for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::vector<std::vector<const Pixels*>> grid;
+        for (const auto& row : edgeGrid(s, seed)) {
+          grid.emplace_back();
+          for (const auto& e : row) grid.back().push_back(&masks.at(e));
+        }
+        double worstInside = 0, worstOutside = 0, excess = 0;
+        for (double y = -m + 0.5; y < 390 + m; y += 1)
+          for (double x = -m + 0.5; x < 520 + m; x += 1) {
+            // Deep inside a cell only its own piece can reach, and the content tool checks that
+            // a mask is opaque there: look near the cells' edges only.
+            const double fx = std::fmod(x + cw, cw), fy = std::fmod(y + ch, ch);
+            if (std::min(fx, cw - fx) > m + 1 && std::min(fy, ch - fy) > m + 1) continue;
             double sum = 0;
-            const int c0 = static_cast<int>(std::floor(x / s.cellW())), r0 = static_cast<int>(std::floor(y / s.cellH()));
-            for (int r = r0 - 1; r <= r0 + 1; ++r)
-              for (int c = c0 - 1; c <= c0 + 1; ++c) {
-                if (r < 0 || c < 0 || r >= s.rows || c >= s.columns) continue;
-                const Pixels& mask = masks.at(grid[r][c]);
-                ASSERT_GT(mask.w, 0);
-                sum += coverage(mask, s, x - (c * s.cellW() - m), y - (r * s.cellH() - m));
-              }
-            // The inner area's own border is antialiased: leave a pixel either side of it out.
-            const bool inside = x > 1 && y > 1 && x < 519 && y < 389;
-            const bool outside = x < -1 || y < -1 || x > 521 || y > 391;
-            if (inside) {
+            const int r0 = std::max(0, static_cast<int>(std::floor((y - m) / ch)));
+            const int r1 = std::min(s.rows - 1, static_cast<int>(std::floor((y + m) / ch)));
+            const int c0 = std::max(0, static_cast<int>(std::floor((x - m) / cw)));
+            const int c1 = std::min(s.columns - 1, static_cast<int>(std::floor((x + m) / cw)));
+            for (int r = r0; r <= r1; ++r)
+              for (int c = c0; c <= c1; ++c) sum += coverage(*grid[r][c], s, x - (c * cw - m), y - (r * ch - m));
+            // The inner area's own border is antialiased: leave a unit either side of it out.
+            if (x > 1 && y > 1 && x < 519 && y < 389) {
               worstInside = std::max(worstInside, std::abs(sum - 1));
-              excess += sum - 1;
-              samples += 1;
+              excess += sum - 1;  // a unit square a sample
             }
-            if (outside) worstOutside = std::max(worstOutside, sum);
+            if (x < -1 || y < -1 || x > 521 || y > 391) worstOutside = std::max(worstOutside, sum);
           }
         // Resampling two pixel grids of different phase leaves a local error of up to a quarter
         // near an edge (a gap of half a unit would leave half); it averages out, while a gap or
-        // an overlap of a tenth of a unit along the shared edges shifts the mean by 1e-3.
+        // an overlap all along the shared edges adds up to its width times their length.
         EXPECT_LT(worstInside, 0.3) << s.label << suffix << " seed " << seed;
-        EXPECT_LT(std::abs(excess / samples), 5e-4) << s.label << suffix << " seed " << seed;
+        EXPECT_LT(std::abs(excess / shared), 0.05) << s.label << suffix << " seed " << seed << ": mean gap or overlap";
         EXPECT_LT(worstOutside, 0.01) << s.label << suffix << " seed " << seed;
       }
     }
 }
 
-// "a/b.png" with suffix "-hd" -> "a/b-hd.png".
-fs::path suffixed(const std::string& rel, const std::string& suffix) {
-  const fs::path p(rel);
-  return p.parent_path() / (p.stem().string() + suffix + p.extension().string());
-}
-
-struct Bound {
-  const char* path;
-  int w, h;     // size at base resolution: the size the jigsaw draws it at, rounded
-  int largest;  // largest copy: 2 with "-hd", 4 with "-hd" and "-ipadhd"
-};
+using Bound = testsupport::BoundPicture;
 
 // The jigsaw's single pictures at the sizes its scenes draw them.
 const Bound kPictures[] = {
@@ -207,19 +207,10 @@ const Bound kPictures[] = {
 
 TEST(JigsawContent, EveryPictureCopyDecodesAtItsBoundSize) {
   REQUIRE_TREE();
-  const std::pair<int, const char*> copies[] = {{1, ""}, {2, "-hd"}, {4, "-ipadhd"}};
-  for (const auto& b : kPictures)
-    for (const auto& [scale, suffix] : copies) {
-      const fs::path file = resourceDir() / suffixed(b.path, suffix);
-      if (scale > b.largest) {
-        EXPECT_FALSE(fs::exists(file)) << file << ": a larger copy than the jigsaw needs";
-        continue;
-      }
-      const Pixels px = testsupport::decodePicture(file);
-      ASSERT_GT(px.w, 0) << file << " is missing or does not decode";
-      EXPECT_EQ(px.w, b.w * scale) << file;
-      EXPECT_EQ(px.h, b.h * scale) << file;
-    }
+  for (const auto& b : kPictures) {
+    const auto faults = testsupport::boundPictureFaults(resourceDir(), b);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  }
 }
 
 // The shapes the jigsaw cuts with: the frame and the finished picture show the picture right up

@@ -37,6 +37,25 @@ bool writePicture(const std::filesystem::path& file, const Pixels& pixels) {
   return ok;
 }
 
+std::vector<std::string> boundPictureFaults(const std::filesystem::path& root, const BoundPicture& b) {
+  std::vector<std::string> faults;
+  const std::filesystem::path base(b.path);
+  for (const auto& [scale, suffix] : {std::pair<int, const char*>{1, ""}, {2, "-hd"}, {4, "-ipadhd"}}) {
+    const auto file = root / base.parent_path() / (base.stem().string() + suffix + base.extension().string());
+    if (scale > b.largest) {
+      if (std::filesystem::exists(file)) faults.push_back(file.string() + ": a larger copy than the app needs");
+      continue;
+    }
+    const Pixels px = decodePicture(file);
+    if (px.w == 0)
+      faults.push_back(file.string() + " is missing or does not decode");
+    else if (px.w != b.w * scale || px.h != b.h * scale)
+      faults.push_back(file.string() + " is " + std::to_string(px.w) + "x" + std::to_string(px.h) + ", not " +
+                       std::to_string(b.w * scale) + "x" + std::to_string(b.h * scale));
+  }
+  return faults;
+}
+
 double Sound::peak() const {
   double p = 0;
   for (float s : mono) p = std::max(p, static_cast<double>(std::fabs(s)));

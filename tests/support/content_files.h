@@ -2,6 +2,7 @@
 // Decoders for checking built content: a picture as straight RGBA, a sound as mono samples.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -17,6 +18,18 @@ struct Pixels {
 Pixels decodePicture(const std::filesystem::path& file);
 // Writes straight RGBA as a PNG (parent folders made); false when it cannot.
 bool writePicture(const std::filesystem::path& file, const Pixels& pixels);
+
+// A picture the app draws at a bound size, with the copies that must ship beside it.
+struct BoundPicture {
+  const char* path;  // resource-relative base picture
+  int w, h;          // size at base resolution: the size the app draws it at, rounded where that is fractional
+  int largest;       // largest copy: 1 base only, 2 with "-hd", 4 with "-hd" and "-ipadhd"
+};
+
+// What is wrong with a bound picture's copies under the resource root, one line a fault: a copy
+// that is missing, does not decode or has another size than the scale says, or a larger copy
+// than `largest`. Empty when all is well.
+std::vector<std::string> boundPictureFaults(const std::filesystem::path& root, const BoundPicture& b);
 
 struct Sound {
   bool ok = false;  // decoded to at least one sample

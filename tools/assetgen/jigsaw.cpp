@@ -4,6 +4,7 @@
 
 #include "jigsaw_pieces.h"
 #include "jigsaw_scenes.h"
+#include "output_guard.h"
 #include "picture.h"
 #include "sheet.h"
 
@@ -22,8 +23,7 @@ void checkPiece(const PieceGrid& grid, const Image& mask, const Image& relief, i
   const double reach = (grid.margin / 2 - grid.tabDepth()) * scale - 1;
   // The relief is a band along the outline: clear of the middle of the cell, beyond the deepest
   // blank and the band.
-  const double keepX = grid.margin / 2 + grid.tabDepth() + grid.margin * 0.12;
-  const double keepY = keepX;
+  const double keep = grid.margin / 2 + grid.tabDepth() + grid.margin * 0.12;
   for (int y = 0; y < mask.height; ++y)
     for (int x = 0; x < mask.width; ++x) {
       const int ma = Image::alpha(mask.at(x, y)), ra = Image::alpha(relief.at(x, y));
@@ -31,7 +31,7 @@ void checkPiece(const PieceGrid& grid, const Image& mask, const Image& relief, i
       if (ring && (ma || ra)) fail("draws into the canvas margin at " + std::to_string(x) + "," + std::to_string(y));
       if (ra > ma) fail("relief outside the piece's outline at " + std::to_string(x) + "," + std::to_string(y));
       const double ux = (x + 0.5) / scale, uy = (y + 0.5) / scale;
-      const bool middle = ux > keepX && ux < grid.canvasW() - keepX && uy > keepY && uy < grid.canvasH() - keepY;
+      const bool middle = ux > keep && ux < grid.canvasW() - keep && uy > keep && uy < grid.canvasH() - keep;
       if (middle && ra) fail("relief inside the piece at " + std::to_string(x) + "," + std::to_string(y));
       if (middle && ma != 255) fail("mask not opaque inside the piece");
     }
@@ -55,6 +55,7 @@ void addPieceJobs(const fs::path& recipe, const nlohmann::json& p, JobList& jobs
       job.hash = [text, scale](const Context&) { return Hasher().add(kPiecesVersion).add(text).add(int64_t{scale}).hex(); };
       job.run = [grid, folder, scale, masks, reliefs](const Context& ctx) {
         std::vector<fs::path> outputs;
+        OutputGuard guard(outputs);
         for (const auto& edges : allPieceEdges()) {
           const fs::path name = pieceFileName(edges);
           const fs::path maskFile = scaledPath(ctx.out / masks / folder / name, scale);
@@ -67,6 +68,7 @@ void addPieceJobs(const fs::path& recipe, const nlohmann::json& p, JobList& jobs
           outputs.push_back(maskFile);
           outputs.push_back(reliefFile);
         }
+        guard.keep();
         return outputs;
       };
       jobs.push_back(std::move(job));

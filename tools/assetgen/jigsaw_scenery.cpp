@@ -532,20 +532,6 @@ void frontSeaweed(cairo_t* cr, double w, double h) {
 
 }  // namespace
 
-const std::vector<std::string>& sceneryKinds() {
-  static const std::vector<std::string> kinds = [] {
-    std::vector<std::string> out;
-    for (const auto& [name, painter] : painters()) out.push_back(name);
-    return out;
-  }();
-  return kinds;
-}
-
-const std::vector<std::string>& frontKinds() {
-  static const std::vector<std::string> kinds = {"cones", "seaweed"};
-  return kinds;
-}
-
 Image paintScenery(const SceneryPlan& plan, int width, int height) {
   const auto it = painters().find(plan.kind);
   if (it == painters().end()) throw BuildError("unknown scenery \"" + plan.kind + "\"");

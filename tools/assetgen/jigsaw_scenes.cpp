@@ -8,6 +8,7 @@
 #include "cairo_image.h"
 #include "jigsaw_scenery.h"
 #include "jpeg.h"
+#include "output_guard.h"
 #include "picture.h"
 
 namespace assetgen {
@@ -51,37 +52,6 @@ Image renderVehicle(const fs::path& svg, int width) {
   return crop(big, opaqueBounds(big));
 }
 
-// Draws src over dst with its top-left at (x, y), scaled by k.
-void drawOver(Image& dst, const Image& src, double x, double y, double k = 1) {
-  Image copy = src;
-  paintInto(dst, [&](cairo_t* cr) {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.pixels.data()),
-                                                             CAIRO_FORMAT_ARGB32, copy.width, copy.height,
-                                                             copy.width * 4);
-    cairo_scale(cr, k, k);
-    cairo_set_source_surface(cr, s, x / k, y / k);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
-    cairo_surface_destroy(s);
-  });
-}
-
-Image scaledTo(const Image& src, int w, int h) {
-  Image out(w, h);
-  Image copy = src;
-  paintInto(out, [&](cairo_t* cr) {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.pixels.data()),
-                                                             CAIRO_FORMAT_ARGB32, copy.width, copy.height,
-                                                             copy.width * 4);
-    cairo_scale(cr, static_cast<double>(w) / src.width, static_cast<double>(h) / src.height);
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
-    cairo_surface_destroy(s);
-  });
-  return out;
-}
-
 void mustFit(const std::string& what, double x, double y, const Image& image) {
   if (x < 0 || y < 0 || x + image.width > kBgW || y + image.height > kBgH)
     throw BuildError(what + ": " + std::to_string(image.width) + "x" + std::to_string(image.height) + " at (" +
@@ -121,10 +91,10 @@ void addSceneJobs(const fs::path& recipe, const nlohmann::json& r, JobList& jobs
       const double x = t.at("x"), y = t.at("y");
       const Image vehicle = renderVehicle(svg, e.at("width").get<int>());
       mustFit(name + ".png", x, y, vehicle);
-      SceneryPlan plan{e.at("scenery"), y + vehicle.height - e.value("sink", 4.0), x,
-                       static_cast<double>(vehicle.width), Hasher().add(name).value()};
+      const SceneryPlan plan{e.at("scenery"), y + vehicle.height - e.value("sink", 4.0), Hasher().add(name).value()};
       Image scene = paintScenery(plan, kBgW, kBgH);
       std::vector<fs::path> outputs;
+      OutputGuard guard(outputs);
       const fs::path bgFile = ctx.out / pictures / (name + "_bg.jpeg");
       writeJpeg(scene, bgFile);
       outputs.push_back(bgFile);
@@ -133,7 +103,7 @@ void addSceneJobs(const fs::path& recipe, const nlohmann::json& r, JobList& jobs
       const fs::path vehicleFile = ctx.out / pictures / (name + ".png");
       writePng(vehicle, vehicleFile);
       outputs.push_back(vehicleFile);
-      drawOver(scene, vehicle, x, y);
+      drawImage(scene, vehicle, x, y);
       if (t.contains("topx")) {
         if (!e.contains("front")) throw BuildError("scenes: \"" + name + "\" has a top layer but no front scenery");
         const auto& f = e.at("front");
@@ -145,14 +115,16 @@ void addSceneJobs(const fs::path& recipe, const nlohmann::json& r, JobList& jobs
         const fs::path topFile = ctx.out / pictures / (name + "_top.png");
         writePng(front, topFile);
         outputs.push_back(topFile);
-        drawOver(scene, front, tx, ty);
+        drawImage(scene, front, tx, ty);
       }
       for (int s : thumbScales) {
         const fs::path thumbFile = scaledPath(ctx.out / thumbs / (name + ".png"), s);
-        writePng(scaledTo(scene, static_cast<int>(std::lround(thumbW * s)), static_cast<int>(std::lround(thumbH * s))),
-                 thumbFile);
+        Image thumb(static_cast<int>(std::lround(thumbW * s)), static_cast<int>(std::lround(thumbH * s)));
+        drawImage(thumb, scene, 0, 0, static_cast<double>(thumb.width) / kBgW, static_cast<double>(thumb.height) / kBgH);
+        writePng(thumb, thumbFile);
         outputs.push_back(thumbFile);
       }
+      guard.keep();
       return outputs;
     };
     jobs.push_back(std::move(job));

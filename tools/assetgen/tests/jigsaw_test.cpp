@@ -126,7 +126,7 @@ TEST_F(JigsawScenes, EachPictureIsWrittenAtItsSizeWithItsThumbnails) {
   EXPECT_LT(p >> 8 & 255, 60u);
 }
 
-TEST_F(JigsawScenes, APictureThatLeavesItsBackgroundOrHasNoEntryFailsTheBuild) {
+TEST_F(JigsawScenes, APictureThatLeavesItsBackgroundOrHasNoEntryFailsTheBuildAndLeavesNoFile) {
   recipe(1000);  // from x 100, 1000 wide reaches past 1024
   EXPECT_NE(errors().find("van.png: 1000x500 at (100, 300) does not lie wholly on the 1024 x 768 background"),
             std::string::npos);
@@ -135,6 +135,10 @@ TEST_F(JigsawScenes, APictureThatLeavesItsBackgroundOrHasNoEntryFailsTheBuild) {
   recipe(400);
   theme({{{"name", "van"}, {"x", 100}, {"y", 300}}, {{"name", "boat"}, {"x", 500}, {"y", 400}, {"topx", 950}, {"topy", 500}}});
   EXPECT_NE(errors().find("boat_top.png: 120x100 at (950, 500) does not lie wholly"), std::string::npos);
+  // What the failed entry had written before its check is gone again.
+  EXPECT_FALSE(fs::exists(out_ / "J/Puzzles/boat_bg.jpeg"));
+  EXPECT_FALSE(fs::exists(out_ / "J/Puzzles/boat.png"));
+  EXPECT_TRUE(fs::exists(out_ / "J/Puzzles/van.png"));
   theme({{{"name", "van"}, {"x", 100}, {"y", 300}}, {{"name", "tram"}, {"x", 0}, {"y", 0}}});
   EXPECT_NE(errors().find("no entry for the jigsaw picture \"tram\""), std::string::npos);
 }

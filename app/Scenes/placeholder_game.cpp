@@ -1,5 +1,9 @@
 #include "Scenes/placeholder_game.h"
 
+#include "Scenes/Jigsaw/jigsaw.h"
+#include "Scenes/Jigsaw/main-menu.h"
+#include "Scenes/Jigsaw/transition-helper.h"
+
 #include "Classes/BackButton.h"
 #include "Classes/Background.h"
 #include "Classes/Util/Director.h"
@@ -18,7 +22,6 @@ namespace Scenes::placeholder_game {
 const std::vector<Game>& games() {
   static const std::vector<Game> list{
       {"Scenes.Puzzle.main-menu", "Puzzles", Kind::Menu},
-      {"Scenes.Jigsaw.main-menu", "Jigsaw", Kind::Menu},
       {"Scenes.Shadow.main-menu", "Shadows", Kind::Menu},
       {"Scenes.Memory.memory", "Memory", Kind::Memory},
       {"Scenes.Games.scene-game-sorting", "Sorting", Kind::Learning},
@@ -148,6 +151,10 @@ void PlaceholderScene::hide(engine::ScenePhase phase) {
 }
 
 void registerScenes() {
+  // The games built so far.
+  Scenes::Jigsaw::main_menu::registerScene();
+  Scenes::Jigsaw::jigsaw::registerScene();
+  Scenes::Jigsaw::transition_helper::registerScene();
   auto& sm = engine::Runtime::current()->service<engine::SceneManager>();
   for (const Game& game : games()) {
     if (sm.hasScene(game.scene)) continue;

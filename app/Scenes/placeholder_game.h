@@ -1,10 +1,10 @@
 #pragma once
-// Stand-ins for the twelve activities the home cards open, until each game is built: a scene
+// Stand-ins for the activities the home cards open, until each game is built: a scene
 // that shows the game's name and a back button, and keeps the rules the home screen relies on.
 //
 // Every one frees the other scenes when entered, empties the back-key stack and pushes its own
 // handler. By kind:
-//   menu      (picture puzzle, jigsaw, shadow menus): the home button (lower left) slides up to
+//   menu      (picture puzzle and shadow menus): the home button (lower left) slides up to
 //             the home scene; the back key slides down to it.
 //   memory    the back button (top left) goes home by the transition route; the back key slides
 //             down home; an interstitial is asked for on entering; leaving cancels every tween.
@@ -17,8 +17,9 @@
 //             and puts the theme music back (or stops it when `music` is "off"). The back button
 //             takes the way home of the pause dialog: the transition route to the home scene.
 //
-// registerScenes() registers a stand-in only under names that nothing registered yet, so a real
-// game registered before it replaces its stand-in.
+// registerScenes() registers the games built since (the jigsaw's scenes), then a stand-in under
+// every name that nothing registered yet, so a real game registered before it replaces its
+// stand-in.
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ struct Game {
   const char* music = nullptr;
 };
 
-// The twelve, in the order of the home cards.
+// The stand-ins, in the order of the home cards.
 const std::vector<Game>& games();
 const Game* findGame(const std::string& scene);
 

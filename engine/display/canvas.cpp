@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/files/file_areas.h"
 #include "engine/render/draw_context.h"
 
 namespace engine {
@@ -33,18 +34,26 @@ bool readScaled(Renderer& r, const Texture& texture, int width, int height, std:
   return r.readTargetPixels(*t, rgba);
 }
 
-bool writeTarget(Renderer& r, const RenderTarget& t, const std::filesystem::path& file, float scale) {
+std::vector<uint8_t> encodeTarget(Renderer& r, const RenderTarget& t, float scale) {
   std::vector<uint8_t> px;
   int w = t.width(), h = t.height();
   if (scale == 1) {
-    if (!r.readTargetPixels(t, px)) return false;
+    if (!r.readTargetPixels(t, px)) return {};
   } else {
     w = std::max(1, static_cast<int>(std::lround(w * scale)));
     h = std::max(1, static_cast<int>(std::lround(h * scale)));
-    if (!readScaled(r, *t.texture(), w, h, px)) return false;
+    if (!readScaled(r, *t.texture(), w, h, px)) return {};
   }
   unpremultiply(px);
-  return writePng(file.string(), px.data(), w, h);
+  return encodePng(px.data(), w, h);
+}
+
+// Writes the bytes atomically at an absolute path, making its folder.
+bool writeBytes(const std::filesystem::path& file, const std::vector<uint8_t>& png) {
+  if (png.empty()) return false;
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  return atomicWriteFile(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 }  // namespace
@@ -103,11 +112,20 @@ void Canvas::onRemoved() {
   group_->removeSelf();
 }
 
-bool saveCanvasPng(Canvas& canvas, const std::filesystem::path& file, float scale) {
+std::vector<uint8_t> encodeCanvasPng(Canvas& canvas, float scale) {
   Renderer* r = currentRenderer();
-  if (!r || !canvas.target() || scale <= 0) return false;
+  if (!r || !canvas.target() || scale <= 0) return {};
   if (canvas.needsDraw()) canvas.draw();
-  return writeTarget(*r, *canvas.target(), file, scale);
+  return encodeTarget(*r, *canvas.target(), scale);
+}
+
+bool saveCanvasPng(Canvas& canvas, const std::filesystem::path& file, float scale) {
+  return writeBytes(file, encodeCanvasPng(canvas, scale));
+}
+
+bool saveCanvasPng(Canvas& canvas, FileAreas& areas, Area area, std::string_view path, float scale) {
+  const std::vector<uint8_t> png = encodeCanvasPng(canvas, scale);
+  return !png.empty() && areas.write(area, path, png);
 }
 
 bool saveDisplayPng(const DisplayObject& object, const std::filesystem::path& file, float scale) {
@@ -130,7 +148,7 @@ bool saveDisplayPng(const DisplayObject& object, const std::filesystem::path& fi
   r->beginTarget(*t);
   object.render(ctx);
   r->endTarget();
-  return writeTarget(*r, *t, file, 1);
+  return writeBytes(file, encodeTarget(*r, *t, 1));
 }
 
 }  // namespace engine

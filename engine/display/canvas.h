@@ -12,14 +12,19 @@
 // like any Image: alpha, blend mode, tint, fill effects, masks and corner offsets all apply; its
 // anchor places its box like a picture's (centre by default).
 //
-// saveCanvasPng / saveDisplayPng write a canvas, or the drawing of any object, as a PNG file at
-// the given path (the caller resolves it, e.g. in the temporary area), optionally scaled (0.5
-// halves its pixels); Image::createFromFile loads it back at any size.
+// saveCanvasPng / saveDisplayPng write a canvas, or the drawing of any object, as a PNG file,
+// optionally scaled (0.5 halves its pixels); Image::createFromFile loads it back at any size.
+// The picture is encoded in memory first and the file written atomically (a temporary file
+// renamed over it), so a crash mid-save leaves the old file or none, never a part of one.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/display/group.h"
 #include "engine/display/image.h"
+#include "engine/files/file_areas.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -67,9 +72,13 @@ class Canvas : public Image {
 
 using CanvasPtr = std::shared_ptr<Canvas>;
 
-// Writes the canvas's pixels (drawing it first if it is due) scaled by `scale`; false on
+// The canvas's pixels (drawing it first if it is due) scaled by `scale`, as PNG bytes; empty on
+// failure or without graphics.
+std::vector<uint8_t> encodeCanvasPng(Canvas& canvas, float scale = 1);
+// Writes them at an absolute path, or at a path of a file area (confined to it); false on
 // failure or without graphics.
 bool saveCanvasPng(Canvas& canvas, const std::filesystem::path& file, float scale = 1);
+bool saveCanvasPng(Canvas& canvas, FileAreas& areas, Area area, std::string_view path, float scale = 1);
 // Writes what the object draws (its own transform applied, its ancestors' not) over its bounds,
 // at the content scale's density times `scale`.
 bool saveDisplayPng(const DisplayObject& object, const std::filesystem::path& file, float scale = 1);

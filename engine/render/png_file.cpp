@@ -82,6 +82,13 @@ bool writeInPlace(const std::string& path, const Bytes& data, std::string& error
 
 }  // namespace
 
+std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height) {
+  std::string why;
+  auto png = encodePng(rgba, width, height, why);
+  if (!png) logError("cannot encode picture: ", why);
+  return png ? std::move(*png) : std::vector<uint8_t>{};
+}
+
 bool writePng(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error) {
   std::string why;
   const auto png = encodePng(rgba, width, height, why);

@@ -184,6 +184,9 @@ class Renderer {
 // or pipe (/dev/stdout) is written in place. False, with a log line and the reason in error when
 // given, on failure. Parent folders are made as needed.
 bool writePng(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error = nullptr);
+// The same PNG as bytes in memory, for callers that write it themselves (atomically, through a
+// file area); empty (and a log line) on failure.
+std::vector<uint8_t> encodePng(const uint8_t* rgba, int width, int height);
 // Turns premultiplied RGBA into straight RGBA in place.
 void unpremultiply(std::vector<uint8_t>& rgba);
 

@@ -9,9 +9,9 @@
 #include "Classes/MoreAppsButton.h"
 #include "Classes/Puzzle/puzzle_list.h"
 #include "Classes/Util/Director.h"
+#include "Scenes/Puzzle/main-menu-house-ad.h"
 #include "common/comp_ads.h"
 #include "common/comp_backbutton.h"
-#include "common/comp_links.h"
 #include "common/comp_tint_button.h"
 #include "engine/core/runtime.h"
 #include "engine/core/whole_number.h"
@@ -25,11 +25,6 @@
 namespace Scenes::Puzzle::main_menu {
 
 namespace {
-
-std::string textOf(const engine::Record& r, const char* key) {
-  const auto it = r.find(key);
-  return it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 // bobject_index when it is a whole number (in a sane range); nothing otherwise.
 std::optional<int> wholePosition(const engine::Record& params) {
@@ -90,26 +85,6 @@ engine::GroupPtr MainMenuScene::makeTile(const engine::ImageSheetPtr& sheet, con
   return tile;
 }
 
-engine::GroupPtr MainMenuScene::makeAdPage(const engine::Record& banner) {
-  auto& content = engine::Runtime::current()->content();
-  const float W = content.visibleWidth(), H = content.visibleHeight();
-  auto page = engine::Group::create();
-  page->data()["ad_page"] = true;
-
-  auto area = page->insert(engine::Rect::create(W, H * 0.7f));
-  area->setAnchor(0, 0);
-  area->setPosition(0, -50);
-  area->setVisible(false);
-
-  adApk_ = textOf(banner, "apk");
-  adBanner_ = page->insert(common::comp_tint_button::picture(textOf(banner, "image"), kBannerW, kBannerH));
-  adBanner_->setPosition((W - kBannerW) / 2, -50 + (H * 0.7f - kBannerH) / 2);
-  const std::string apk = adApk_;
-  Classes::addTileTap(
-      adBanner_, kTapLimit, [apk] { common::comp_links::openUrl(common::comp_links::storePage(apk)); }, kTapLimit);
-  return page;
-}
-
 void MainMenuScene::makeButtons() {
   auto& content = engine::Runtime::current()->content();
   const float W = content.visibleWidth(), H = content.visibleHeight();
@@ -134,7 +109,6 @@ void MainMenuScene::makeButtons() {
 }
 
 void MainMenuScene::create(const engine::Record& params) {
-  auto* rt = engine::Runtime::current();
   backdrop_ = view()->insert(Classes::Background::construct());
 
   {
@@ -151,12 +125,12 @@ void MainMenuScene::create(const engine::Record& params) {
     }
   }
 
-  const auto& banners = G().app_banners;
-  engine::Record banner = engine::Record::object();
-  if (banners.is_array() && !banners.empty())
-    banner = banners.at(static_cast<size_t>(rt->random().range(0, static_cast<int>(banners.size()) - 1)));
+  const engine::Record banner = house_ad::randomBanner();
   if (can_show_house_ad() && banner.is_object()) {
-    adPage_ = makeAdPage(banner);
+    auto ad = house_ad::makePage(banner, kBannerW, kBannerH, house_ad::kAreaTop);
+    adPage_ = ad.page;
+    adBanner_ = ad.banner;
+    adApk_ = ad.apk;
     pages_.push_back(adPage_);
   }
 

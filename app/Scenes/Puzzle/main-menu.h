@@ -93,7 +93,6 @@ class MainMenuScene : public engine::Scene {
 
  private:
   engine::GroupPtr makeTile(const engine::ImageSheetPtr& sheet, const std::string& id, int position);
-  engine::GroupPtr makeAdPage(const engine::Record& banner);
   void makeButtons();
   void onSlideJump(int page);
 

@@ -218,6 +218,10 @@ bool ShadowScene::vehicleTouch(const engine::TouchEvent& e) {
   }
   if (e.phase == "ended") {
     common::playSoundKey("wrong");
+    // A lift within 750 ms of the down would otherwise let the outward slide and the growth
+    // finish after the way back, leaving the panel out and the vehicle full size.
+    tweens.cancelAllOf(p);
+    if (panel_) tweens.cancelAllOf(panel_);
     tweens.to(p, {{"x", v.start_x}, {"y", v.start_y}, {"xScale", v.oScale}, {"yScale", v.oScale}},
               {.time = kDragMs, .easing = "outExpo"});
     if (panel_)

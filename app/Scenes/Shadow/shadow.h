@@ -62,6 +62,7 @@ class ShadowScene : public engine::Scene {
   size_t position() const { return pos_; }
   const engine::ImagePtr& panel() const { return panel_; }
   float panelStartX() const { return panelStartX_; }
+  float panelStartY() const { return panelStartY_; }
   float panelHiddenX() const { return panelTx_; }
   const Vehicle& vehicle() const { return vehicle_; }
   const Classes::ButtonPtr& backButton() const { return back_; }

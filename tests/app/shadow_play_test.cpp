@@ -62,6 +62,26 @@ TEST_F(ShadowTest, PanelComesInOnItsSideAndTheVehicleGrowsOutOfIt) {
   EXPECT_FLOAT_EQ(play().vehicle().start_y, play().panelStartY() + 140 - 10);
 }
 
+// The panel, the placed vehicle and the pulsing silhouette keep on screen on a square and on a
+// very wide screen.
+TEST_F(ShadowTest, MidGameOnSquareAndVeryWideScreens) {
+  for (const auto& [w, h, label] : {std::tuple{512, 384, "square"}, std::tuple{760, 360, "very-wide"}}) {
+    SCOPED_TRACE(label);
+    start(w, h);
+    open({{"slide_index", 1}});
+    waitForVehicle();
+    const auto p = play().panel()->contentBounds();
+    const float W = rt->content().visibleWidth(), H = rt->content().visibleHeight();
+    EXPECT_LT(p.yMin, H) << "the panel shows";
+    EXPECT_TRUE(p.xMin < 0 || p.xMax > W) << "15 % of it lies beyond the side";
+    shot(std::string("shadow-slide1-start-") + label);
+    dragVehicle();
+    ASSERT_EQ(play().position(), 1u);
+    rt->advance(2200 + 5000 + 1000);
+    shot(std::string("shadow-slide1-midgame-") + label);
+  }
+}
+
 TEST_F(ShadowTest, LayerTwoAlwaysComesLastAndTheRestVary) {
   start();
   std::set<std::vector<std::string>> orders;

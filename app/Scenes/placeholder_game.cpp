@@ -3,6 +3,8 @@
 #include "Scenes/Jigsaw/jigsaw.h"
 #include "Scenes/Jigsaw/main-menu.h"
 #include "Scenes/Jigsaw/transition-helper.h"
+#include "Scenes/Shadow/main-menu.h"
+#include "Scenes/Shadow/shadow.h"
 
 #include "Classes/BackButton.h"
 #include "Classes/Background.h"
@@ -22,7 +24,6 @@ namespace Scenes::placeholder_game {
 const std::vector<Game>& games() {
   static const std::vector<Game> list{
       {"Scenes.Puzzle.main-menu", "Puzzles", Kind::Menu},
-      {"Scenes.Shadow.main-menu", "Shadows", Kind::Menu},
       {"Scenes.Memory.memory", "Memory", Kind::Memory},
       {"Scenes.Games.scene-game-sorting", "Sorting", Kind::Learning},
       {"Scenes.Games.scene-game-sound", "Sounds", Kind::Learning},
@@ -155,6 +156,8 @@ void registerScenes() {
   Scenes::Jigsaw::main_menu::registerScene();
   Scenes::Jigsaw::jigsaw::registerScene();
   Scenes::Jigsaw::transition_helper::registerScene();
+  Scenes::Shadow::main_menu::registerScene();
+  Scenes::Shadow::shadow::registerScene();
   auto& sm = engine::Runtime::current()->service<engine::SceneManager>();
   for (const Game& game : games()) {
     if (sm.hasScene(game.scene)) continue;

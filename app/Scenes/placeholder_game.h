@@ -4,7 +4,7 @@
 //
 // Every one frees the other scenes when entered, empties the back-key stack and pushes its own
 // handler. By kind:
-//   menu      (picture puzzle and shadow menus): the home button (lower left) slides up to
+//   menu      (picture puzzle menu): the home button (lower left) slides up to
 //             the home scene; the back key slides down to it.
 //   memory    the back button (top left) goes home by the transition route; the back key slides
 //             down home; an interstitial is asked for on entering; leaving cancels every tween.
@@ -17,7 +17,7 @@
 //             and puts the theme music back (or stops it when `music` is "off"). The back button
 //             takes the way home of the pause dialog: the transition route to the home scene.
 //
-// registerScenes() registers the games built since (the jigsaw's scenes), then a stand-in under
+// registerScenes() registers the games built since (the jigsaw's and the shadow game's scenes), then a stand-in under
 // every name that nothing registered yet, so a real game registered before it replaces its
 // stand-in.
 #include <memory>

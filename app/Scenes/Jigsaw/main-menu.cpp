@@ -1,21 +1,17 @@
 #include "Scenes/Jigsaw/main-menu.h"
 
-#include <cmath>
-
-#include "Classes/BackButton.h"
 #include "Classes/Background.h"
 #include "Classes/Jigsaw/PuzzleImage.h"
-#include "Classes/MoreAppsButton.h"
 #include "Classes/Util/Director.h"
 #include "Scenes/Jigsaw/jigsaw.h"
 #include "Scenes/Puzzle/main-menu-house-ad.h"
+#include "Scenes/game-menu.h"
 #include "common/comp_ads.h"
-#include "common/comp_backbutton.h"
 #include "common/comp_sound-control.h"
 #include "common/comp_tint_button.h"
 #include "engine/core/runtime.h"
+#include "engine/core/whole_number.h"
 #include "engine/display/image.h"
-#include "engine/display/mask.h"
 #include "engine/scene/scene_manager.h"
 #include "globals.h"
 
@@ -26,15 +22,6 @@ namespace {
 constexpr float kThumbW = 166.4f, kThumbH = 124.8f, kFrameW = 175.23f, kFrameH = 131.57f;
 constexpr float kClipScale = 0.57f, kThumbScale = 0.9f;
 constexpr float kSettingsSize = 55, kSettingsX = 75, kSettingsBottom = 5;
-
-engine::ImagePtr topLeftPicture(const std::string& path, float w, float h, float x, float y) {
-  auto img = engine::Image::create(path, w, h);
-  if (img) {
-    img->setAnchor(0, 0);
-    img->setPosition(x, y);
-  }
-  return img;
-}
 
 }  // namespace
 
@@ -54,51 +41,30 @@ engine::GroupPtr MainMenuScene::makeThumbnail(const engine::Record& entry, int p
   const std::string name = e ? e->name : std::string();
   thumb->setName(name);
 
-  auto clipped = thumb->insert(engine::MaskedGroup::create());
-  if (e)
-    if (auto picture = topLeftPicture("Assets/" + G().current_teheme + "/Jigsaw/Thumbs/" + name + ".png", kThumbW,
-                                      kThumbH, 4, 4))
-      clipped->insert(picture);
-  if (auto frame = topLeftPicture(kFrame, kFrameW, kFrameH, 0, 0)) clipped->insert(frame);
-  if (auto clip = engine::Mask::create(kClip)) {
-    clipped->setMask(clip);
-    auto& place = clipped->maskPlacement();
-    place.x = kFrameW / 2;
-    place.y = kFrameH / 2;
-    place.scaleX = place.scaleY = kClipScale;
-  }
-
-  // hasBegan and xStart live on the thumbnail while a touch that began on it goes on.
-  std::weak_ptr<engine::Group> weak = thumb;
-  thumbTouches_.push_back(thumb->addTouchListener([weak, entry, name, position](const engine::TouchEvent& e) {
-    auto t = weak.lock();
-    if (!t) return false;
-    auto& d = t->data();
-    if (e.phase == "began") {
-      d["hasBegan"] = true;
-      d["xStart"] = e.x;
-    } else if (e.phase == "ended" && d.contains("xStart")) {
-      const bool tap = std::abs(e.x - d["xStart"].get<float>()) < kTapLimit;
-      d.erase("hasBegan");
-      d.erase("xStart");
-      if (tap) {
-        common::playSoundKey("button");
-        common::logSelectContent("scene_enter", "Jigsaw " + name + " Selected");
-        if (auto& director = G().Director)
-          director->animateBottomTo(jigsaw::kName,
-                                    {{"selected_object_index", position}, {"selected_object_data", entry}});
-      }
+  engine::ImagePtr picture;
+  if (e) {
+    picture = engine::Image::create("Assets/" + G().current_teheme + "/Jigsaw/Thumbs/" + name + ".png", kThumbW, kThumbH);
+    if (picture) {
+      picture->setAnchor(0, 0);
+      picture->setPosition(4, 4);
     }
-    return false;
+  }
+  thumb->insert(game_menu::framedClip(picture, kFrame, kFrameW, kFrameH, kClip, kClipScale));
+
+  thumbTouches_.push_back(game_menu::addThumbTap(thumb, kTapLimit, [entry, name, position] {
+    common::playSoundKey("button");
+    common::logSelectContent("scene_enter", "Jigsaw " + name + " Selected");
+    if (auto& director = G().Director)
+      director->animateBottomTo(jigsaw::kName, {{"selected_object_index", position}, {"selected_object_data", entry}});
   }));
   return thumb;
 }
 
 void MainMenuScene::makeButtons() {
   const float H = engine::Runtime::current()->content().visibleHeight();
-  const std::string home = G().Director ? G().Director->home : "Scenes.landing";
-  home_ = Classes::BackButton::construct(view(), home, {{"name", "button-home"}});
-  moreApps_ = Classes::MoreAppsButton::construct(view(), kMoreAppsScene);
+  const auto corner = game_menu::cornerButtons(view(), kMoreAppsScene);
+  home_ = corner.home;
+  moreApps_ = corner.moreApps;
   settings_ = view()->insert(common::comp_tint_button::picture(kSettingsPicture, kSettingsSize, kSettingsSize));
   settings_->setPosition(kSettingsX, H - kSettingsSize - kSettingsBottom);
   std::weak_ptr<engine::Scene> weak = weak_from_this();
@@ -149,24 +115,15 @@ void MainMenuScene::create(const engine::Record& params) {
     view()->insert(slider_);
     slider_->setPosition(0, -20);
     const auto it = params.is_object() ? params.find("selected_object_index") : params.end();
-    if (params.is_object() && it != params.end() && it->is_number()) {
-      const double v = it->get<double>();
-      if (v >= 1 && v <= count && v == std::floor(v)) slider_->jumpToSlide(thumbPlace(static_cast<int>(v)).page, 0);
-    }
+    if (params.is_object() && it != params.end() && count > 0)
+      if (const auto position = engine::wholeNumber(*it, 1, count))
+        slider_->jumpToSlide(thumbPlace(static_cast<int>(*position)).page, 0);
   }
   makeButtons();
 }
 
 void MainMenuScene::show(engine::ScenePhase phase, const engine::Record&) {
-  if (phase != engine::ScenePhase::Did) return;
-  manager().removeHidden();
-  if (auto& bb = G().backbutton) {
-    bb->reset();
-    bb->push([] {
-      if (auto& director = G().Director) director->animateBottomTo(director->home);
-    });
-  }
-  if (auto& ads = G().ads) ads->showPanel();
+  if (phase == engine::ScenePhase::Did) game_menu::entered(manager(), true);
 }
 
 void MainMenuScene::hide(engine::ScenePhase phase) {
@@ -174,11 +131,7 @@ void MainMenuScene::hide(engine::ScenePhase phase) {
   for (size_t i = 0; i < thumbs_.size() && i < thumbTouches_.size(); ++i)
     thumbs_[i]->removeTouchListener(thumbTouches_[i]);
   thumbTouches_.clear();
-  if (slider_) slider_->clean();
-  if (auto& ads = G().ads) {
-    ads->hidePanel();
-    ads->loadPanel();
-  }
+  game_menu::left(slider_);
 }
 
 void MainMenuScene::destroy() {

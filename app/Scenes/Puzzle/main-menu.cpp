@@ -4,14 +4,12 @@
 #include <optional>
 
 #include "Assets/sheet_descriptor.h"
-#include "Classes/BackButton.h"
 #include "Classes/Background.h"
-#include "Classes/MoreAppsButton.h"
 #include "Classes/Puzzle/puzzle_list.h"
 #include "Classes/Util/Director.h"
 #include "Scenes/Puzzle/main-menu-house-ad.h"
+#include "Scenes/game-menu.h"
 #include "common/comp_ads.h"
-#include "common/comp_backbutton.h"
 #include "common/comp_tint_button.h"
 #include "engine/core/runtime.h"
 #include "engine/core/whole_number.h"
@@ -88,10 +86,9 @@ engine::GroupPtr MainMenuScene::makeTile(const engine::ImageSheetPtr& sheet, con
 void MainMenuScene::makeButtons() {
   auto& content = engine::Runtime::current()->content();
   const float W = content.visibleWidth(), H = content.visibleHeight();
-  const std::string home = G().Director ? G().Director->home : "Scenes.landing";
-
-  home_ = Classes::BackButton::construct(view(), home, {{"name", "button-home"}});
-  moreApps_ = Classes::MoreAppsButton::construct(view(), kMoreAppsScene);
+  const auto corner = game_menu::cornerButtons(view(), kMoreAppsScene);
+  home_ = corner.home;
+  moreApps_ = corner.moreApps;
 
   settings_ = view()->insert(pictureButton(kSettingsPicture, kSettingsSize, kSettingsSize,
                                            [] { slideDownTo(kSettingsScene); }));
@@ -168,25 +165,14 @@ void MainMenuScene::onSlideJump(int page) {
 }
 
 void MainMenuScene::show(engine::ScenePhase phase, const engine::Record&) {
-  if (phase != engine::ScenePhase::Did) return;
-  manager().removeHidden();
-  if (auto& bb = G().backbutton) {
-    bb->reset();
-    bb->push([] {
-      if (auto& director = G().Director) director->animateBottomTo(director->home);
-    });
-  }
+  if (phase == engine::ScenePhase::Did) game_menu::entered(manager(), false);
 }
 
 void MainMenuScene::hide(engine::ScenePhase phase) {
   if (phase != engine::ScenePhase::Will) return;
   for (size_t i = 0; i < tiles_.size() && i < tileTaps_.size(); ++i) tiles_[i]->removeTouchListener(tileTaps_[i]);
   tileTaps_.clear();
-  if (slider_) slider_->clean();
-  if (auto& ads = G().ads) {
-    ads->hidePanel();
-    ads->loadPanel();
-  }
+  game_menu::left(slider_);
 }
 
 void MainMenuScene::destroy() {

@@ -1,21 +1,15 @@
 #include "Scenes/Shadow/main-menu.h"
 
-#include <cmath>
-
-#include "Classes/BackButton.h"
 #include "Classes/Background.h"
-#include "Classes/MoreAppsButton.h"
 #include "Classes/Shadow/Slide.h"
 #include "Classes/Util/Director.h"
 #include "Scenes/Puzzle/main-menu-house-ad.h"
 #include "Scenes/Shadow/shadow.h"
+#include "Scenes/game-menu.h"
 #include "common/comp_ads.h"
-#include "common/comp_backbutton.h"
 #include "common/comp_sound-control.h"
 #include "engine/core/runtime.h"
 #include "engine/core/whole_number.h"
-#include "engine/display/image.h"
-#include "engine/display/mask.h"
 #include "engine/scene/scene_manager.h"
 #include "globals.h"
 
@@ -29,43 +23,17 @@ engine::GroupPtr MainMenuScene::makePage(int index) {
   auto page = engine::Group::create();
   const float scale = static_cast<float>(G().globalScale) + 0.2f;
   page->setScale(scale, scale);
-  auto clipped = page->insert(engine::MaskedGroup::create());
-  if (auto slide = Classes::Shadow::Slide::construct("slide" + std::to_string(index), true)) {
+  auto slide = Classes::Shadow::Slide::construct("slide" + std::to_string(index), true);
+  if (slide) {
     slide->setScale(kThumbW / Classes::Shadow::kSlideW, kThumbH / Classes::Shadow::kSlideH);
     slide->setPosition(6, 5);
-    clipped->insert(slide);
   }
-  if (auto frame = engine::Image::create(kFrame, kFrameW, kFrameH)) {
-    frame->setAnchor(0, 0);
-    frame->setPosition(0, 0);
-    clipped->insert(frame);
-  }
-  if (auto clip = engine::Mask::create(kClip)) {
-    clipped->setMask(clip);
-    auto& place = clipped->maskPlacement();
-    place.x = kFrameW / 2;
-    place.y = kFrameH / 2;
-    place.scaleX = place.scaleY = kClipScale;
-  }
+  page->insert(game_menu::framedClip(slide, kFrame, kFrameW, kFrameH, kClip, kClipScale));
 
-  std::weak_ptr<engine::Group> weak = page;
-  page->addTouchListener([weak, index](const engine::TouchEvent& e) {
-    auto p = weak.lock();
-    if (!p) return false;
-    auto& d = p->data();
-    if (e.phase == "began") {
-      d["xStart"] = e.x;
-    } else if (e.phase == "ended") {
-      const bool tap = d.contains("xStart") && std::abs(e.x - d["xStart"].get<float>()) < kTapLimit;
-      d.erase("xStart");
-      if (tap) {
-        common::playSoundKey("button");
-        common::logSelectContent("scene_enter", "Shadow Slide Selected " + std::to_string(index));
-        if (auto& director = G().Director) director->animateBottomTo(shadow::kName, {{"slide_index", index}});
-      }
-    }
-    // Not taken: a swipe still turns the page.
-    return false;
+  game_menu::addThumbTap(page, kTapLimit, [index] {
+    common::playSoundKey("button");
+    common::logSelectContent("scene_enter", "Shadow Slide Selected " + std::to_string(index));
+    if (auto& director = G().Director) director->animateBottomTo(shadow::kName, {{"slide_index", index}});
   });
   return page;
 }
@@ -94,30 +62,17 @@ void MainMenuScene::create(const engine::Record& params) {
     if (params.is_object() && it != params.end() && count > 0)
       if (const auto index = engine::wholeNumber(*it, 1, count)) slider_->jumpToSlide(static_cast<int>(*index), 0);
   }
-  const std::string home = G().Director ? G().Director->home : "Scenes.landing";
-  home_ = Classes::BackButton::construct(view(), home, {{"name", "button-home"}});
-  moreApps_ = Classes::MoreAppsButton::construct(view(), kMoreAppsScene);
+  const auto corner = game_menu::cornerButtons(view(), kMoreAppsScene);
+  home_ = corner.home;
+  moreApps_ = corner.moreApps;
 }
 
 void MainMenuScene::show(engine::ScenePhase phase, const engine::Record&) {
-  if (phase != engine::ScenePhase::Did) return;
-  manager().removeHidden();
-  if (auto& bb = G().backbutton) {
-    bb->reset();
-    bb->push([] {
-      if (auto& director = G().Director) director->animateBottomTo(director->home);
-    });
-  }
-  if (auto& ads = G().ads) ads->showPanel();
+  if (phase == engine::ScenePhase::Did) game_menu::entered(manager(), true);
 }
 
 void MainMenuScene::hide(engine::ScenePhase phase) {
-  if (phase != engine::ScenePhase::Will) return;
-  if (slider_) slider_->clean();
-  if (auto& ads = G().ads) {
-    ads->hidePanel();
-    ads->loadPanel();
-  }
+  if (phase == engine::ScenePhase::Will) game_menu::left(slider_);
 }
 
 void MainMenuScene::destroy() {

@@ -39,16 +39,8 @@ void ParticleEmitter::emit(const engine::GroupPtr& group, std::optional<float> x
 
   engine::DisplayObjectPtr particle;
   if (particleImage) {
-    auto star = engine::Image::create(*particleImage, particleImageWidth, particleImageHeight);
-    if (!star) return;  // a missing picture draws nothing
-    star->setBlendMode(engine::BlendMode::Add);
-    const float scale = 0.5f + static_cast<float>(rnd(0, 10)) / 10.0f;
-    star->setScale(scale, scale);
-    star->setRotation(static_cast<float>(theta));
-    const float cr = randomChannel(), cg = randomChannel(), cb = randomChannel();
-    star->setFillColor(cr, cg, cb);
-    star->setAlpha(1);
-    particle = star;
+    particle = makeStar(static_cast<float>(theta));
+    if (!particle) return;  // a missing picture draws nothing
   } else {
     auto square = engine::Rect::create(thickness, thickness);
     square->setAlpha(initAlpha);
@@ -65,10 +57,26 @@ void ParticleEmitter::emit(const engine::GroupPtr& group, std::optional<float> x
   particle->setAnchor(0.5f, 0.5f);
   particle->setPosition(px, py);
   group->insert(particle);
+  fly(particle, {px + offset.x, py + offset.y}, 0.8f);
+}
 
+engine::ImagePtr ParticleEmitter::makeStar(float angle) const {
+  if (!particleImage) return nullptr;
+  auto star = engine::Image::create(*particleImage, particleImageWidth, particleImageHeight);
+  if (!star) return nullptr;
+  star->setBlendMode(engine::BlendMode::Add);
+  const float scale = 0.5f + static_cast<float>(rnd(0, 10)) / 10.0f;
+  star->setScale(scale, scale);
+  star->setRotation(angle);
+  const float cr = randomChannel(), cg = randomChannel(), cb = randomChannel();
+  star->setFillColor(cr, cg, cb);
+  return star;
+}
+
+void ParticleEmitter::fly(const engine::DisplayObjectPtr& particle, engine::Point to, float alpha) const {
   const float spin = static_cast<float>(rnd(0, 255));
   std::weak_ptr<engine::DisplayObject> weak = particle;
-  engine::transition().to(particle, {{"x", px + offset.x}, {"y", py + offset.y}, {"alpha", 0.8f}, {"rotation", spin}},
+  engine::transition().to(particle, {{"x", to.x}, {"y", to.y}, {"alpha", alpha}, {"rotation", spin}},
                           {.time = particleDuration, .easing = "outQuad", .onComplete = [weak] {
                              if (auto p = weak.lock()) p->removeSelf();
                            }});
@@ -92,10 +100,8 @@ namespace comp_lib_emitter {
 ParticleEmitterPtr createEmitter(float radiusRange, float thickness, double particleDuration, float initAlpha,
                                  float endAlpha, std::optional<std::string> particleImage, float particleImageWidth,
                                  float particleImageHeight) {
-  auto e = std::make_shared<ParticleEmitter>();
-  e->setParameters(radiusRange, thickness, particleDuration, initAlpha, endAlpha, std::move(particleImage),
-                   particleImageWidth, particleImageHeight);
-  return e;
+  return makeEmitter<ParticleEmitter>(radiusRange, thickness, particleDuration, initAlpha, endAlpha,
+                                      std::move(particleImage), particleImageWidth, particleImageHeight);
 }
 
 engine::TimerHandle burst(const ParticleEmitterPtr& emitter, const engine::GroupPtr& group, float x, float y,

@@ -18,6 +18,7 @@
 
 #include "engine/core/affine.h"
 #include "engine/display/group.h"
+#include "engine/display/image.h"
 #include "engine/tween/timers.h"
 
 namespace common {
@@ -49,9 +50,28 @@ class ParticleEmitter {
   // One particle into group from (x, y) of the group's space; nothing while inactive or without x.
   virtual void emit(const engine::GroupPtr& group, std::optional<float> x, std::optional<float> y);
   void Destroy() { Deactivate(); }
+
+ protected:
+  // The particle picture, additive, scaled 0.5 + k/10 (k 0..10 at random), turned by angle and
+  // tinted with a random colour; nothing when there is no picture or it cannot be read.
+  engine::ImagePtr makeStar(float angle) const;
+  // The flight of a particle inserted at its start: to `to` over particleDuration (out-quad),
+  // fading to alpha and turning to a random 0..255 degrees; removed when it lands.
+  void fly(const engine::DisplayObjectPtr& particle, engine::Point to, float alpha) const;
 };
 
 using ParticleEmitterPtr = std::shared_ptr<ParticleEmitter>;
+
+// A new emitter of the given kind with the construction parameters set.
+template <class Emitter>
+std::shared_ptr<Emitter> makeEmitter(float radiusRange, float thickness, double particleDuration, float initAlpha,
+                                     float endAlpha, std::optional<std::string> particleImage,
+                                     float particleImageWidth, float particleImageHeight) {
+  auto e = std::make_shared<Emitter>();
+  e->setParameters(radiusRange, thickness, particleDuration, initAlpha, endAlpha, std::move(particleImage),
+                   particleImageWidth, particleImageHeight);
+  return e;
+}
 
 namespace comp_lib_emitter {
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/runtime.h"
-#include "engine/display/image.h"
-#include "engine/tween/tween.h"
 
 namespace Classes::Jigsaw {
 
@@ -15,8 +13,6 @@ int rnd(float lo, float hi) {
   const int a = static_cast<int>(lo), b = static_cast<int>(hi);
   return engine::Runtime::current()->random().range(std::min(a, b), std::max(a, b));
 }
-
-float randomChannel() { return static_cast<float>(rnd(0, 255)) / 255.0f; }
 
 }  // namespace
 
@@ -39,23 +35,12 @@ void JigsawEmitter::emit(const engine::GroupPtr& group, std::optional<float> x, 
   }
   const engine::Point to = VecFromAngleFixed(static_cast<float>(angle), static_cast<float>(distance));
 
-  auto star = engine::Image::create(*particleImage, particleImageWidth, particleImageHeight);
+  auto star = makeStar(static_cast<float>(angle));
   if (!star) return;
   star->setAnchor(0.5f, 0.5f);
   star->setPosition(sx, sy);
-  star->setBlendMode(engine::BlendMode::Add);
-  const float scale = 0.5f + static_cast<float>(rnd(0, 10)) / 10.0f;
-  star->setScale(scale, scale);
-  star->setRotation(static_cast<float>(angle));
-  const float r = randomChannel(), g = randomChannel(), b = randomChannel();
-  star->setFillColor(r, g, b);
   group->insert(star);
-  const float spin = static_cast<float>(rnd(0, 255));
-  std::weak_ptr<engine::DisplayObject> weak = star;
-  engine::transition().to(star, {{"x", sx + to.x}, {"y", sy + to.y}, {"alpha", 0.3f}, {"rotation", spin}},
-                          {.time = particleDuration, .easing = "outQuad", .onComplete = [weak] {
-                             if (auto p = weak.lock()) p->removeSelf();
-                           }});
+  fly(star, {sx + to.x, sy + to.y}, 0.3f);
 }
 
 namespace lib_emitter {
@@ -63,25 +48,17 @@ namespace lib_emitter {
 JigsawEmitterPtr createEmitter(float radiusRange, float thickness, double particleDuration, float initAlpha,
                                float endAlpha, std::optional<std::string> particleImage, float particleImageWidth,
                                float particleImageHeight) {
-  auto e = std::make_shared<JigsawEmitter>();
-  e->setParameters(radiusRange, thickness, particleDuration, initAlpha, endAlpha, std::move(particleImage),
-                   particleImageWidth, particleImageHeight);
-  return e;
+  return common::makeEmitter<JigsawEmitter>(radiusRange, thickness, particleDuration, initAlpha, endAlpha,
+                                            std::move(particleImage), particleImageWidth, particleImageHeight);
 }
 
 engine::TimerHandle burst_stars(const engine::GroupPtr& group, float t, float x, float y, float hw, float hh) {
   const float size = 16 * t / 50;
   auto emitter = createEmitter(t * 1.2f, 1, 800, 1, 0.3f, std::string(kStar), size, size);
   emitter->setColor(-1);
-  std::weak_ptr<engine::Group> weak = group;
-  return engine::timer().performWithDelay(
-      10,
-      [emitter, weak, x, y, hw, hh] {
-        auto g = weak.lock();
-        if (!g || g->isRemoved()) return;
-        for (int i = 0; i < 5; ++i) emitter->emit(g, x, y, hw, hh);
-      },
-      10);
+  emitter->halfW = hw;
+  emitter->halfH = hh;
+  return common::comp_lib_emitter::burst(emitter, group, x, y, 10, 10, 5);
 }
 
 }  // namespace lib_emitter

@@ -24,8 +24,10 @@ class JigsawEmitter : public common::ParticleEmitter {
   // One particle into group from the outline around (x, y) of half sizes hw, hh; nothing while
   // inactive or without x.
   void emit(const engine::GroupPtr& group, std::optional<float> x, std::optional<float> y, float hw, float hh);
+  // The half sizes the three-argument emit (and so a burst) starts from.
+  float halfW = 0, halfH = 0;
   void emit(const engine::GroupPtr& group, std::optional<float> x, std::optional<float> y) override {
-    emit(group, x, y, 0, 0);
+    emit(group, x, y, halfW, halfH);
   }
 };
 

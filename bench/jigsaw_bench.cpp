@@ -8,58 +8,28 @@
 //
 //   build/bench_jigsaw_bench [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 
 #include "Classes/Util/Director.h"
 #include "Scenes/Jigsaw/jigsaw.h"
 #include "Scenes/Jigsaw/main-menu.h"
-#include "engine/core/runtime.h"
-#include "engine/files/file_areas.h"
+#include "app_harness.h"
 #include "engine/input/input.h"
-#include "engine/scene/scene_manager.h"
-#include "globals.h"
-#include "startup.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Folders {
-  Folders() : dir(fs::temp_directory_path() / ("tg-jigsaw-bench-" + std::to_string(getpid()))) {
-    fs::create_directories(dir / "docs");
-    fs::create_directories(dir / "temp");
-  }
-  ~Folders() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  void emptyCache() {
-    std::error_code ignored;
-    for (const auto& f : fs::directory_iterator(dir / "temp", ignored))
-      if (f.path().extension() == ".png") fs::remove(f.path(), ignored);
-  }
-  fs::path dir;
-};
-
-engine::Point centreOf(const engine::DisplayObjectPtr& object) {
-  const auto b = object->contentBounds();
-  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+// Removes the saved pictures of the jigsaw's cache (the temporary folder's PNG files).
+void emptyCache(const bench::Folders& folders) {
+  std::error_code ignored;
+  for (const auto& f : std::filesystem::directory_iterator(folders.dir / "temp", ignored))
+    if (f.path().extension() == ".png") std::filesystem::remove(f.path(), ignored);
 }
 
 void BM_ThumbnailTapToFirstJigsawFrame(benchmark::State& state) {
   const bool warm = state.range(0) == 1;
-  Folders folders;
-  resetGlobals();
-  auto rt = std::make_unique<engine::Runtime>(engine::RuntimeOptions{
-      .headless = true, .width = 1280, .height = 720, .resourceDir = TG_DEFAULT_RESOURCE_DIR});
-  auto& areas = rt->service<engine::FileAreas>();
-  areas.setRoot(engine::Area::Documents, folders.dir / "docs");
-  areas.setRoot(engine::Area::Temporary, folders.dir / "temp");
-  startup::start(*rt);
-  rt->step();
+  bench::Folders folders("jigsaw");
+  auto rt = bench::startApp(folders);
   G().selected_size = G().possible_sizes.at("5x4");
   auto& scenes = rt->service<engine::SceneManager>();
   auto& input = rt->service<engine::Input>();
@@ -73,12 +43,11 @@ void BM_ThumbnailTapToFirstJigsawFrame(benchmark::State& state) {
       state.SkipWithError("the jigsaw menu did not open");
       break;
     }
-    if (!warm) folders.emptyCache();
-    const auto at = centreOf(menu->thumbnails().front());
+    if (!warm) emptyCache(folders);
+    const auto at = bench::centreOf(menu->thumbnails().front());
     state.ResumeTiming();
     input.tap(at.x, at.y);
-    for (int frames = 0; scenes.currentSceneName() != jigsaw && frames < 10; ++frames) rt->step();
-    if (scenes.currentSceneName() != jigsaw) {
+    if (!bench::stepUntilScene(*rt, jigsaw)) {
       state.SkipWithError(("the tap opened no jigsaw: " + scenes.currentSceneName()).c_str());
       break;
     }
@@ -86,8 +55,7 @@ void BM_ThumbnailTapToFirstJigsawFrame(benchmark::State& state) {
     rt->advance(600);
     state.ResumeTiming();
   }
-  resetGlobals();
-  rt.reset();
+  bench::stopApp(rt);
 }
 BENCHMARK(BM_ThumbnailTapToFirstJigsawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -6,39 +6,18 @@
 //
 //   build/bench_shadow_menu_bench [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
-#include <memory>
 
 #include "Classes/Util/Director.h"
 #include "Scenes/Shadow/main-menu.h"
 #include "Scenes/landing.h"
-#include "engine/core/runtime.h"
+#include "app_harness.h"
 #include "engine/display/image.h"
-#include "engine/files/file_areas.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/scene_manager.h"
-#include "globals.h"
-#include "startup.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Folders {
-  Folders() : dir(fs::temp_directory_path() / ("tg-shadow-bench-" + std::to_string(getpid()))) {
-    fs::create_directories(dir / "docs");
-    fs::create_directories(dir / "temp");
-  }
-  ~Folders() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  fs::path dir;
-};
 
 void collectTextures(const engine::DisplayObjectPtr& object, std::map<const engine::Texture*, size_t>& out) {
   if (auto image = std::dynamic_pointer_cast<engine::Image>(object))
@@ -48,15 +27,8 @@ void collectTextures(const engine::DisplayObjectPtr& object, std::map<const engi
 }
 
 void BM_HomeCardTapToFirstShadowMenuFrame(benchmark::State& state) {
-  Folders folders;
-  resetGlobals();
-  auto rt = std::make_unique<engine::Runtime>(engine::RuntimeOptions{
-      .headless = true, .width = 1280, .height = 720, .resourceDir = TG_DEFAULT_RESOURCE_DIR});
-  auto& areas = rt->service<engine::FileAreas>();
-  areas.setRoot(engine::Area::Documents, folders.dir / "docs");
-  areas.setRoot(engine::Area::Temporary, folders.dir / "temp");
-  startup::start(*rt);
-  rt->step();
+  bench::Folders folders("shadow");
+  auto rt = bench::startApp(folders);
   auto& scenes = rt->service<engine::SceneManager>();
   auto& input = rt->service<engine::Input>();
   const std::string menuName = Scenes::Shadow::main_menu::kName;
@@ -70,11 +42,10 @@ void BM_HomeCardTapToFirstShadowMenuFrame(benchmark::State& state) {
       state.SkipWithError("the home scene did not open");
       break;
     }
-    const auto b = landing->cards()[2]->contentBounds();
+    const auto at = bench::centreOf(landing->cards()[2]);
     state.ResumeTiming();
-    input.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-    for (int frames = 0; scenes.currentSceneName() != menuName && frames < 10; ++frames) rt->step();
-    if (scenes.currentSceneName() != menuName) {
+    input.tap(at.x, at.y);
+    if (!bench::stepUntilScene(*rt, menuName)) {
       state.SkipWithError(("the card opened something else: " + scenes.currentSceneName()).c_str());
       break;
     }
@@ -87,8 +58,7 @@ void BM_HomeCardTapToFirstShadowMenuFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["texture_MB"] = textureBytes / (1024.0 * 1024.0);
-  resetGlobals();
-  rt.reset();
+  bench::stopApp(rt);
 }
 BENCHMARK(BM_HomeCardTapToFirstShadowMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -40,29 +40,24 @@ std::string zipErrorText(int code) {
   return text;
 }
 
-// Moves the staged tree into dest: folders merge, files (and anything else in the way) are
-// replaced. Symlinks already in dest are replaced, never followed.
-bool mergeInto(const fs::path& from, const fs::path& to, std::string& error) {
-  std::error_code ec;
-  for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path src = it->path();
-    const fs::path dst = to / src.filename();
-    const bool srcIsDir = it->is_directory();
-    const auto dstStatus = fs::symlink_status(dst, ec);
-    ec.clear();
-    const bool dstIsDir = fs::is_directory(dstStatus);
-    if (srcIsDir && dstIsDir) {
-      if (!mergeInto(src, dst, error)) return false;
-      continue;
-    }
-    if (dstIsDir || (srcIsDir && fs::exists(dstStatus))) fs::remove_all(dst, ec);
-    if (ec || ::rename(src.c_str(), dst.c_str()) != 0) {
-      error = "cannot move " + dst.string() + " into place: " + (ec ? ec.message() : std::strerror(errno));
+// Makes dest/rel a real folder, component by component: anything else in the way (a file, a
+// symlink) is removed, never followed, so nothing can be placed outside dest.
+bool makeRealFolder(const fs::path& dest, const fs::path& rel, std::string& error) {
+  fs::path at = dest;
+  for (const auto& part : rel) {
+    at /= part;
+    std::error_code ec;
+    const auto status = fs::symlink_status(at, ec);
+    ec.clear();  // a part not there yet is made below
+    if (fs::is_directory(status)) continue;
+    if (fs::exists(status)) fs::remove_all(at, ec);
+    if (!ec) fs::create_directory(at, ec);
+    if (ec) {
+      error = "cannot make folder " + at.string() + ": " + ec.message();
       return false;
     }
   }
-  if (ec) error = "cannot list " + from.string() + ": " + ec.message();
-  return !ec;
+  return true;
 }
 
 class Extraction {
@@ -201,7 +196,22 @@ class Extraction {
     if (fs::is_symlink(dest, ec)) return fail("destination is a symlink");
     fs::create_directories(dest, ec);
     if (ec) return fail("cannot make destination: " + ec.message());
-    if (!mergeInto(staging_, dest, error_)) return false;
+    // In the archive's order, so whatever an archive lists last (a pack's marker) lands last and
+    // a process killed meanwhile never leaves the marker beside a part of the pack.
+    for (const auto& e : entries_) {
+      const fs::path rel(e.path);
+      if (e.folder) {
+        if (!makeRealFolder(dest, rel, error_)) return false;
+        continue;
+      }
+      if (!makeRealFolder(dest, rel.parent_path(), error_)) return false;
+      const fs::path to = dest / rel;
+      std::error_code ignored;
+      if (fs::is_directory(fs::symlink_status(to, ignored))) fs::remove_all(to, ec);
+      const fs::path from = staging_ / rel;
+      if (ec || ::rename(from.c_str(), to.c_str()) != 0)
+        return fail("cannot move " + to.string() + " into place: " + (ec ? ec.message() : std::strerror(errno)));
+    }
     syncDirectory(dest);
     return true;
   }

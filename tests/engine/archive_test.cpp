@@ -159,6 +159,9 @@ TEST_F(ArchiveTest, AGoodArchiveIsExtractedCompletely) {
   // A symlink already in the destination is replaced, never written through.
   fs::create_directories(base / "outside");
   fs::create_symlink(base / "outside" / "target", base / "tmp" / "packs" / "en" / "words.plist");
+  // So is a symlinked folder: the files go into a real folder in its place.
+  fs::create_directories(base / "outside" / "names");
+  fs::create_symlink(base / "outside" / "names", base / "tmp" / "packs" / "en" / "voice" / "names");
 
   auto r = extract("en.zip", "packs/en");
   ASSERT_TRUE(r);
@@ -173,6 +176,7 @@ TEST_F(ArchiveTest, AGoodArchiveIsExtractedCompletely) {
                                                     {"empty.txt", ""},
                                                     {"keep.txt", "keep"}}));
   EXPECT_FALSE(fs::exists(base / "outside" / "target"));
+  EXPECT_TRUE(fs::is_empty(base / "outside" / "names"));
   for (const auto& e : fs::directory_iterator(base / "tmp"))
     EXPECT_EQ(e.path().filename().string().rfind(".unzip-", 0), std::string::npos) << "staging left behind";
 }

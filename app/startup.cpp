@@ -291,7 +291,9 @@ void main(engine::Runtime& rt, Options options) {
   // 20. The word table.
   g.localization->construct();
 
-  // 21. The speech pack: its report arrives before download_language returns.
+  // 21. The speech pack: its report arrives before download_language returns. What a killed run
+  // left goes first, so a half-downloaded archive is fetched anew.
+  common::comp_download_manager::sweepLeftovers(rt);
   g.download_manager->addEventListener("onDownloadFinished", onGlobalDownloadFinished);
   g.download_manager->download_language(g.language);
 

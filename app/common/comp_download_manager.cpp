@@ -9,6 +9,7 @@
 #include "engine/files/archive.h"
 #include "engine/files/download.h"
 #include "engine/files/file_areas.h"
+#include "engine/files/leftovers.h"
 #include "engine/native/alert_dialog.h"
 #include "engine/native/url_opener.h"
 #include "globals.h"
@@ -50,6 +51,13 @@ std::filesystem::path comp_download_manager::builtPacksFolder(const std::filesys
   std::filesystem::path root = std::filesystem::absolute(resourceRoot).lexically_normal();
   if (!root.has_filename()) root = root.parent_path();  // a trailing separator
   return root.parent_path() / "packs";
+}
+
+void comp_download_manager::sweepLeftovers(engine::Runtime& rt) {
+  if (!rt.service<engine::Leftovers>().sweep()) return;
+  auto& areas = rt.service<engine::FileAreas>();
+  for (const auto& name : areas.list(engine::Area::Temporary, "").value_or(std::vector<std::string>{}))
+    if (areas.isDirectory(engine::Area::Temporary, name)) areas.remove(engine::Area::Temporary, name + "/" + kArchiveName);
 }
 
 void comp_download_manager::useSpeechSource(engine::Runtime& rt) {
@@ -104,7 +112,7 @@ void comp_download_manager::download_language(const std::string& L) {
   savePref("lang_array", list);
 
   const uint64_t id = ++nextId_;
-  requests_[id] = Request{L, folder, L + "/data.zip", {}};
+  requests_[id] = Request{L, folder, L + "/" + kArchiveName, {}};
   download(id, archiveUrl(G().speech_pack_url, L));
   // Reported before the pack exists: the recordings arrive when the unpacking ends.
   report("temp", folder);

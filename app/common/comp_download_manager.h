@@ -72,6 +72,10 @@ class comp_download_manager : public engine::EventTarget,
   // Keeps G().speech_pack_url when it names a server; otherwise points it at the built packs'
   // folder and opens that folder (alone) to the download service's file URLs.
   static void useSpeechSource(engine::Runtime& rt);
+  // What a killed run left: the engine's temporary names in both writable areas and every
+  // language's downloaded archive; only when no other copy of the app runs.
+  static void sweepLeftovers(engine::Runtime& rt);
+  static constexpr const char* kArchiveName = "data.zip";
 
   // Requests started and not yet through their unpacking.
   size_t pending() const { return requests_.size(); }

@@ -4,6 +4,7 @@
 // server on the loopback address serving the same packs gives the same result.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,23 @@ TEST_F(SpeechPacks, ALoopbackServerServesThePacksTheSameWay) {
   EXPECT_EQ(server.requests(), std::vector<std::string>{"/packs/Arabic.zip"});
   expectUnpackedAndCounted("Arabic");
   EXPECT_EQ(nameHeardAfterACarPuzzle(), std::vector<std::string>{"Arabic/car.mp3"});
+}
+
+TEST_F(SpeechPacks, WhatAKilledRunLeftIsGoneAtTheNextStartAndThePackComesWhole) {
+  const auto put = [](const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "half";
+  };
+  put(temp / "Arabic" / "data.zip");
+  put(temp / "Arabic" / ".data.zip.part-Kx81aQ");
+  put(temp / ".unzip-3fGh7k" / "Arabic" / "car.mp3");
+  startApp("en");
+  EXPECT_FALSE(fs::exists(temp / "Arabic" / "data.zip"));
+  EXPECT_FALSE(fs::exists(temp / "Arabic" / ".data.zip.part-Kx81aQ"));
+  EXPECT_FALSE(fs::exists(temp / ".unzip-3fGh7k"));
+  pick("Arabic");
+  ASSERT_TRUE(packArrived("Arabic"));
+  expectUnpackedAndCounted("Arabic");
 }
 
 TEST(SpeechSource, AConfiguredServerReplacesTheBuiltPacks) {

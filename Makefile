@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: run test deps build build-asan test-main test-asan clean
+.PHONY: run test deps build build-asan test-main test-asan fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -32,5 +32,9 @@ test-asan: build build-asan
 
 test: test-main test-asan
 
+# The fuzz targets under libFuzzer for FUZZ_SECONDS each (not part of `make test`).
+fuzz: build
+	JOBS=$(JOBS) bash tests/fuzz/run.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

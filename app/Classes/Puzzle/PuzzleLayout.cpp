@@ -37,7 +37,9 @@ std::optional<float> number(const engine::Record& entry, const char* key) {
   return static_cast<float>(value);
 }
 
-std::optional<PuzzleLayout> parse(const engine::Record& data) {
+}  // namespace
+
+std::optional<PuzzleLayout> parseLayout(const engine::Record& data) {
   if (!data.is_array()) return std::nullopt;
   PuzzleLayout layout;
   for (const auto& item : data) {
@@ -60,8 +62,6 @@ std::optional<PuzzleLayout> parse(const engine::Record& data) {
   return layout;
 }
 
-}  // namespace
-
 const PuzzleLayout* loadLayout(const std::string& id) {
   if (!isPlainName(id) || !isPlainName(G().current_teheme)) return nullptr;
   auto* rt = engine::Runtime::current();
@@ -74,7 +74,7 @@ const PuzzleLayout* loadLayout(const std::string& id) {
     engine::logWarn("no puzzle layout ", module);
     return nullptr;
   }
-  auto layout = parse(*data);
+  auto layout = parseLayout(*data);
   if (!layout) {
     engine::logWarn("malformed puzzle layout ", module);
     return nullptr;

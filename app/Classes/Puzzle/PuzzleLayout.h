@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/record.h"
+
 namespace Classes::Puzzle {
 
 constexpr float kDesignWidth = 2048, kDesignHeight = 1536;
@@ -24,6 +26,9 @@ struct LayoutEntry {
 };
 
 using PuzzleLayout = std::vector<LayoutEntry>;
+
+// A layout from its data module's record; nothing when it is malformed.
+std::optional<PuzzleLayout> parseLayout(const engine::Record& data);
 
 // The layout of a vehicle id, loaded on first use and kept for the run; nullptr when the id is not
 // a plain name or its module is missing or malformed.

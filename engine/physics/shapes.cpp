@@ -1,6 +1,7 @@
 #include "engine/physics/shapes.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <sstream>
 
@@ -98,6 +99,13 @@ float area(const std::vector<b2Vec2>& poly) {
   return std::fabs(a) * 0.5f;
 }
 
+// The farthest a shape's point may lie from its body's origin (units, about 330 km): far beyond
+// any level, and small enough that Box2D's sums stay finite in float.
+constexpr float kFarthestUnits = 1e7f;
+
+bool usable(float v) { return std::fabs(v) <= kFarthestUnits; }  // false for NaN and infinity
+bool usable(Point p) { return usable(p.x) && usable(p.y); }
+
 // Box2D refuses chain edges shorter than its linear slop (0.15 units); weld at a little more.
 constexpr float kChainWeldUnits = 0.2f;
 
@@ -113,8 +121,12 @@ namespace physics_detail {
 bool prepareFixture(const FixtureDef& def, int index, PreparedFixture& out, std::string& error) {
   out = PreparedFixture{};
   out.kind = def.kind;
-  if (!(def.density >= 0) || !(def.friction >= 0) || !(def.bounce >= 0))
-    return fail(error, def, index, "density, friction and bounce must be 0 or more");
+  if (!(def.density >= 0) || !(def.friction >= 0) || !(def.bounce >= 0) || std::isinf(def.density) ||
+      std::isinf(def.friction) || std::isinf(def.bounce))
+    return fail(error, def, index, "density, friction and bounce must be finite numbers of 0 or more");
+  if (!usable(def.offset) || !usable(def.width) || !usable(def.height) || !usable(def.radius) || !std::isfinite(def.angle) ||
+      !std::all_of(def.points.begin(), def.points.end(), [](Point p) { return usable(p); }))
+    return fail(error, def, index, "a size or point is not a finite number within 10,000,000 units");
   out.density = def.density;
   out.friction = def.friction;
   out.restitution = def.bounce;
@@ -233,26 +245,32 @@ bool fixturesFromRecord(const Record& list, std::vector<FixtureDef>& out, std::s
     if (!r.is_object()) return bad(i, "not an object");
     FixtureDef f;
     if (r.contains("name") && r["name"].is_string()) f.name = r["name"].get<std::string>();
+    // Finite numbers within float's range only: a cast of anything else is undefined.
+    auto number = [&](const char* key, float& into) {
+      if (!r.contains(key) || !r[key].is_number()) return true;
+      const double v = r[key].get<double>();
+      if (!(std::fabs(v) <= FLT_MAX)) return false;
+      into = static_cast<float>(v);
+      return true;
+    };
     if (r.contains("shape")) {
       const Record& s = r["shape"];
       if (!s.is_array() || s.size() % 2 != 0) return bad(i, "\"shape\" must be a list of x, y pairs");
       f.kind = ShapeKind::Polygon;
       for (size_t k = 0; k < s.size(); k += 2) {
         if (!s[k].is_number() || !s[k + 1].is_number()) return bad(i, "\"shape\" holds a value that is not a number");
-        f.points.push_back({s[k].get<float>(), s[k + 1].get<float>()});
+        const double x = s[k].get<double>(), y = s[k + 1].get<double>();
+        if (!(std::fabs(x) <= FLT_MAX) || !(std::fabs(y) <= FLT_MAX)) return bad(i, "\"shape\" holds a number out of range");
+        f.points.push_back({static_cast<float>(x), static_cast<float>(y)});
       }
     } else if (r.contains("radius") && r["radius"].is_number()) {
       f.kind = ShapeKind::Circle;
-      f.radius = r["radius"].get<float>();
+      if (!number("radius", f.radius)) return bad(i, "\"radius\" is out of range");
     } else {
       return bad(i, "needs \"shape\" or \"radius\"");
     }
-    auto number = [&](const char* key, float& into) {
-      if (r.contains(key) && r[key].is_number()) into = r[key].get<float>();
-    };
-    number("density", f.density);
-    number("friction", f.friction);
-    number("bounce", f.bounce);
+    if (!number("density", f.density) || !number("friction", f.friction) || !number("bounce", f.bounce))
+      return bad(i, "density, friction or bounce is out of range");
     if (r.contains("isSensor") && r["isSensor"].is_boolean()) f.isSensor = r["isSensor"].get<bool>();
     if (r.contains("filter") && r["filter"].is_object()) {
       // Box2D's filter fields are 16 bits wide: a value that does not fit keeps the default.

@@ -183,6 +183,8 @@ TEST_F(Physics, InvalidShapesAreRejectedWithTheirNameAndNothingIsMade) {
   shortChain.name = "curb";
   FixtureDef flatBox = FixtureDef::rectangle(0, 10);
   flatBox.name = "plank";
+  FixtureDef endless = FixtureDef::circle(INFINITY);
+  endless.name = "sun";
   struct Case {
     FixtureDef fixture;
     std::string want;
@@ -193,6 +195,9 @@ TEST_F(Physics, InvalidShapesAreRejectedWithTheirNameAndNothingIsMade) {
       {poly("dot", {{5, 5}, {5, 5}, {5.01f, 5}, {5, 5.01f}}), "fixture 1 (polygon \"dot\"): its points collapse"},
       {shortChain, "fixture 1 (chain \"curb\"): 1 distinct points"},
       {flatBox, "fixture 1 (rectangle \"plank\")"},
+      {poly("far", {{0, 0}, {2e7f, 0}, {0, 10}}), "fixture 1 (polygon \"far\"): a size or point is not a finite"},
+      {poly("lost", {{0, 0}, {NAN, 0}, {0, 10}}), "fixture 1 (polygon \"lost\"): a size or point is not a finite"},
+      {endless, "fixture 1 (circle \"sun\"): a size or point is not a finite"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
@@ -212,6 +217,12 @@ TEST_F(Physics, InvalidShapesAreRejectedWithTheirNameAndNothingIsMade) {
   EXPECT_NE(error.find("polygon \"flat\""), std::string::npos) << error;
   EXPECT_FALSE(world().addBody(o, "dynamic", Record::parse(R"([{"shape": [0,0, 10]}])"), {}, &error));
   EXPECT_NE(error.find("entry 0"), std::string::npos) << error;
+  // Numbers beyond float's range are refused where they are read (a cast would be undefined).
+  for (const char* table : {R"([{"shape": [0,0, 20,0, 1e43,15]}])", R"([{"radius": 1e300}])",
+                            R"([{"radius": 5, "density": -1e40}])"}) {
+    EXPECT_FALSE(world().addBody(o, "dynamic", Record::parse(table), {}, &error)) << table;
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+  }
   Body ok = world().addBody(o, "dynamic",
                           Record::parse(R"([{"shape": [-10,-10, 10,-10, 0,-2, 10,10, -10,10], "density": 2},
                                             {"radius": 5, "isSensor": true}])"));

@@ -32,6 +32,7 @@ struct Voice {
   uint64_t probeSeq = 0;
   int queuedPasses = 0;  // whole sound, counted loops: copies of the buffer queued so far
   std::shared_ptr<StreamQueue> stream;
+  double lastPump = 0;  // runtime ms the stream was last topped up
 };
 }  // namespace audio_detail
 
@@ -217,6 +218,7 @@ bool Audio::startSource(Channel& ch, Voice& v) {
     if (!v.stream->ok()) return false;
     alSourcei(s, AL_LOOPING, AL_FALSE);
     v.stream->pump(s, false);
+    v.lastPump = rt_.now();
   } else if (v.loops < 0) {
     alSourcei(s, AL_LOOPING, AL_TRUE);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(v.sound->buffer_));
@@ -448,6 +450,7 @@ void Audio::update(double now) {
     if (!al_ || v.paused) continue;
     if (v.stream) {
       v.stream->pump(ch.source, true);
+      v.lastPump = now;
     } else if (v.loops >= 0 && v.queuedPasses < v.loops + 1) {
       al_->makeCurrent();
       ALint processed = 0;
@@ -491,8 +494,10 @@ double Audio::nextDue() const {
     if (ch.fade.active) return 0;
     if (!ch.voice || ch.voice->paused) continue;
     const Voice& v = *ch.voice;
-    // Streams, counted loops being topped up and the loopback mixer need every frame.
-    if (al_ && (al_->isLoopback() || v.stream || (v.loops >= 0 && v.queuedPasses < v.loops + 1))) return 0;
+    // Counted loops being topped up and the loopback mixer need every frame; a stream, once a
+    // chunk has played.
+    if (al_ && (al_->isLoopback() || (!v.stream && v.loops >= 0 && v.queuedPasses < v.loops + 1))) return 0;
+    if (al_ && v.stream) due = std::min(due, v.lastPump + v.stream->chunkMs() / v.pitch);
     const double played = v.elapsed + (now - v.lastUpdate) * v.pitch;
     due = std::min(due, now + (v.total - played) / v.pitch);
   }

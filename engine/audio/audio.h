@@ -127,6 +127,9 @@ class Audio {
   std::vector<int16_t> takeRenderedSamples();
   int renderRate() const;
 
+  // When the loop next has work for the sound (runtime ms): 0 for every frame, infinity for none.
+  double nextDue() const;
+
  private:
   friend class AudioSource;
   struct Fade {
@@ -162,7 +165,6 @@ class Audio {
   void applyGain(int channel);
   void setVoicePitch(audio_detail::Voice& v, float pitch);
   void update(double now);
-  double nextDue() const;
   AudioEvent event(AudioEvent::Kind kind, int channel) const;
 
   Runtime& rt_;

@@ -21,6 +21,11 @@ StreamQueue::~StreamQueue() {
     for (AlId b : buffers_) out->deleteBuffer(b);
 }
 
+double StreamQueue::chunkMs() const {
+  const int rate = decoder_ ? decoder_->sampleRate() : 0;
+  return rate > 0 ? 1000.0 * kChunkFrames / rate : 0;
+}
+
 void StreamQueue::pump(AlId source, bool keepPlaying) {
   auto out = output_.lock();
   if (!out) return;

@@ -23,6 +23,9 @@ class StreamQueue {
   // source that ran dry (the loop stalled) while data is left is started again.
   void pump(AlId source, bool keepPlaying);
   bool finished() const { return ended_; }  // the decoder has nothing more to give
+  // How long one chunk sounds at pitch 1 (ms): the stream needs pumping once a chunk has played,
+  // while the others still queued keep the source fed.
+  double chunkMs() const;
 
  private:
   static constexpr int kBuffers = 4;

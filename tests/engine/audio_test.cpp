@@ -384,6 +384,26 @@ TEST_F(AudioTest, PitchOnThePlayingSourceIsHeardRecordedAndEndsWithThePlay) {
 
 // ---- pause ----
 
+// A playing stream on a device needs the loop only when a chunk has played (8192 frames), not
+// every frame, so an idle screen with its music on sleeps between top-ups.
+TEST_F(AudioTest, APlayingStreamWakesTheLoopOncePerChunk) {
+  const auto wav = tone("long.wav", 3000);
+  Audio& audio = make(AudioOutput::Device);
+  const int ch = audio.play(audio.loadStream(wav), {.loops = -1});
+  ASSERT_TRUE(audio.isChannelActive(ch));
+  const double chunk = 1000.0 * 8192 / 22050;
+  for (float pitch : {1.0f, 2.0f}) {
+    SCOPED_TRACE(pitch);
+    audio.source(ch).setPitch(pitch);
+    rt->advance(kFrame);
+    const double now = rt->now();
+    EXPECT_GT(audio.nextDue(), now + chunk / pitch - kFrame - 1e-6);
+    EXPECT_LE(audio.nextDue(), now + chunk / pitch + 1e-6);
+  }
+  audio.stop(ch);
+  EXPECT_EQ(audio.nextDue(), std::numeric_limits<double>::infinity());
+}
+
 TEST_F(AudioTest, PauseHoldsThePlayAndItsCompletion) {
   Audio& audio = make(AudioOutput::Loopback);
   Completions done{rt.get(), {}};

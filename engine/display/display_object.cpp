@@ -35,67 +35,50 @@ DisplayObject::DisplayObject() : anchorX_(defaultAnchor().x), anchorY_(defaultAn
 
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::setX(float v) {
-  x_ = v;
+// A setter given the value the object already has changes nothing, so the idle loop draws
+// nothing (a tween or a per-frame step setting a resting object, a button's state set again).
+namespace {
+template <class T>
+void assign(T& field, const T& value) {
+  if (field == value) return;
+  field = value;
   markDisplayDirty();
 }
-void DisplayObject::setY(float v) {
-  y_ = v;
-  markDisplayDirty();
-}
+}  // namespace
+
+void DisplayObject::setX(float v) { assign(x_, v); }
+void DisplayObject::setY(float v) { assign(y_, v); }
 void DisplayObject::setPosition(float x, float y) {
-  x_ = x;
-  y_ = y;
-  markDisplayDirty();
+  assign(x_, x);
+  assign(y_, y);
 }
-void DisplayObject::setRotation(float degrees) {
-  rotation_ = degrees;
-  markDisplayDirty();
-}
-void DisplayObject::setXScale(float v) {
-  xScale_ = v;
-  markDisplayDirty();
-}
-void DisplayObject::setYScale(float v) {
-  yScale_ = v;
-  markDisplayDirty();
-}
+void DisplayObject::setRotation(float degrees) { assign(rotation_, degrees); }
+void DisplayObject::setXScale(float v) { assign(xScale_, v); }
+void DisplayObject::setYScale(float v) { assign(yScale_, v); }
 void DisplayObject::setScale(float sx, float sy) {
-  xScale_ = sx;
-  yScale_ = sy;
-  markDisplayDirty();
+  assign(xScale_, sx);
+  assign(yScale_, sy);
 }
-void DisplayObject::setAlpha(float v) {
-  alpha_ = std::clamp(v, 0.0f, 1.0f);
-  markDisplayDirty();
-}
-void DisplayObject::setVisible(bool v) {
-  visible_ = v;
-  markDisplayDirty();
-}
+void DisplayObject::setAlpha(float v) { assign(alpha_, std::clamp(v, 0.0f, 1.0f)); }
+void DisplayObject::setVisible(bool v) { assign(visible_, v); }
 void DisplayObject::setAnchor(float ax, float ay) {
-  anchorX_ = ax;
-  anchorY_ = ay;
-  markDisplayDirty();
+  assign(anchorX_, ax);
+  assign(anchorY_, ay);
 }
 void DisplayObject::setWidth(float w) {
+  if (w == width_) return;
   width_ = w;
   sizeChanged();
   markDisplayDirty();
 }
 void DisplayObject::setHeight(float h) {
+  if (h == height_) return;
   height_ = h;
   sizeChanged();
   markDisplayDirty();
 }
-void DisplayObject::setFillColor(float r, float g, float b, float a) {
-  fill_ = {r, g, b, a};
-  markDisplayDirty();
-}
-void DisplayObject::setBlendMode(BlendMode m) {
-  blend_ = m;
-  markDisplayDirty();
-}
+void DisplayObject::setFillColor(float r, float g, float b, float a) { assign(fill_, Color{r, g, b, a}); }
+void DisplayObject::setBlendMode(BlendMode m) { assign(blend_, m); }
 
 std::optional<float> DisplayObject::getNumber(std::string_view name) const {
   if (name == "x") return x_;

@@ -1,6 +1,10 @@
 // Display tree: bounds, anchors, coordinates, lifetime and the hit-test rule.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/core/runtime.h"
 #include "engine/display/group.h"
 #include "engine/display/stage.h"
@@ -31,6 +35,36 @@ class DisplayTree : public ::testing::Test {
 };
 
 }  // namespace
+
+// The idle loop draws only when the tree changed: a setter given the value an object already has
+// leaves the display clean, any other value marks it.
+TEST_F(DisplayTree, SettingTheSameValueLeavesTheDisplayClean) {
+  auto o = box(10, 20, 5, 6);
+  o->setAlpha(0.5f);
+  o->setFillColor(1, 0, 0);
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> setters{
+      {"position", [&](bool other) { o->setPosition(other ? 7 : 5, 6); }},
+      {"x", [&](bool other) { o->setX(other ? 8 : 7); }},
+      {"scale", [&](bool other) { o->setScale(1, other ? 2 : 1); }},
+      {"rotation", [&](bool other) { o->setRotation(other ? 90 : 0); }},
+      {"alpha", [&](bool other) { o->setAlpha(other ? 0.25f : 0.5f); }},
+      {"visible", [&](bool other) { o->setVisible(!other); }},
+      {"anchor", [&](bool other) { o->setAnchor(0.5f, other ? 0 : 0.5f); }},
+      {"width", [&](bool other) { o->setWidth(other ? 11 : 10); }},
+      {"fill", [&](bool other) { o->setFillColor(1, other ? 1 : 0, 0); }},
+      {"blend", [&](bool other) { o->setBlendMode(other ? BlendMode::Add : BlendMode::Normal); }},
+  };
+  for (const auto& [name, set] : setters) {
+    SCOPED_TRACE(name);
+    set(false);
+    clearDisplayDirty();
+    set(false);
+    EXPECT_FALSE(displayDirty()) << "the same value";
+    set(true);
+    EXPECT_TRUE(displayDirty()) << "another value";
+    set(false);
+  }
+}
 
 TEST_F(DisplayTree, GroupBoundsIncludeHiddenChildrenAndIgnoreEmptyGroups) {
   auto g = stage.insert(Group::create());

@@ -15,6 +15,7 @@
 #include "app/grownups_fixture.h"
 #include "common/comp_backbutton.h"
 #include "common/comp_tint_button.h"
+#include "engine/files/leftovers.h"
 #include "engine/native/native_layer.h"
 
 using Scenes::scene_parents::ParentsScene;
@@ -275,7 +276,8 @@ TEST_F(Parents, AnEqualCopyIsUsedAsItIsAndAnOlderOneIsReplaced) {
   ASSERT_NE(updated, nullptr);
   EXPECT_EQ(apptest::readFile(copy), grownups::kPrivacyText) << "the shipped text replaces it";
   EXPECT_FALSE(updated->webView()->blocks().empty());
-  EXPECT_EQ(testsupport::namesIn(temp), std::vector<std::string>{"Privacy.htm"}) << "no temporary file left";
+  EXPECT_EQ(testsupport::namesIn(temp), (std::vector<std::string>{engine::Leftovers::kLockFile, "Privacy.htm"}))
+      << "no temporary file left beside the running app's lock";
 }
 
 TEST_F(Parents, WithoutThePrivacyTextTheWebViewStillOpensEmpty) {

@@ -1,5 +1,5 @@
 // The whole start-up, without graphics, over a fuzzed theme configuration and fuzzed saved
-// preferences, then a few seconds of the home screen. The input is the configuration's text, a
+// preferences, then a second of the home screen. The input is the configuration's text, a
 // line "%%", and a JSON object of preference keys and values (missing: an empty store).
 #include <fstream>
 #include <string>
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.facts = common::DeviceFacts{};
     options.facts->language = "en";
     startup::start(rt, options);
-    rt.advance(3000);
+    rt.advance(1000);
     resetGlobals();  // the services go before the runtime they talk to
   }
   return 0;

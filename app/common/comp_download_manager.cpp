@@ -53,11 +53,12 @@ std::filesystem::path comp_download_manager::builtPacksFolder(const std::filesys
   return root.parent_path() / "packs";
 }
 
-void comp_download_manager::sweepLeftovers(engine::Runtime& rt) {
-  if (!rt.service<engine::Leftovers>().sweep()) return;
+bool comp_download_manager::sweepLeftovers(engine::Runtime& rt) {
+  if (!rt.service<engine::Leftovers>().sweep()) return false;
   auto& areas = rt.service<engine::FileAreas>();
   for (const auto& name : areas.list(engine::Area::Temporary, "").value_or(std::vector<std::string>{}))
     if (areas.isDirectory(engine::Area::Temporary, name)) areas.remove(engine::Area::Temporary, name + "/" + kArchiveName);
+  return true;
 }
 
 void comp_download_manager::useSpeechSource(engine::Runtime& rt) {

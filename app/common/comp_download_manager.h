@@ -73,8 +73,8 @@ class comp_download_manager : public engine::EventTarget,
   // folder and opens that folder (alone) to the download service's file URLs.
   static void useSpeechSource(engine::Runtime& rt);
   // What a killed run left: the engine's temporary names in both writable areas and every
-  // language's downloaded archive; only when no other copy of the app runs.
-  static void sweepLeftovers(engine::Runtime& rt);
+  // language's downloaded archive; only when no other copy of the app runs (then true).
+  static bool sweepLeftovers(engine::Runtime& rt);
   static constexpr const char* kArchiveName = "data.zip";
 
   // Requests started and not yet through their unpacking.

@@ -35,7 +35,7 @@ inline engine::Runtime& runtime() {
   static std::unique_ptr<engine::Runtime> rt = [] {
     engine::setLogLevel(engine::LogLevel::Error);
     auto r = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.graphics = false, .resourceDir = TG_DEFAULT_RESOURCE_DIR});
+        engine::RuntimeOptions{.headless = true, .graphics = false, .resourceDir = TG_DEFAULT_RESOURCE_DIR});
     auto& areas = r->service<engine::FileAreas>();
     areas.setRoot(engine::Area::Documents, scratch() / "docs");
     areas.setRoot(engine::Area::Temporary, scratch() / "temp");

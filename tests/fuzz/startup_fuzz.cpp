@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   resetGlobals();
   {
-    engine::Runtime rt(engine::RuntimeOptions{.graphics = false, .seed = 7, .resourceDir = tree});
+    engine::Runtime rt(engine::RuntimeOptions{.headless = true, .graphics = false, .seed = 7, .resourceDir = tree});
     auto& areas = rt.service<engine::FileAreas>();
     areas.setRoot(engine::Area::Documents, docs);
     areas.setRoot(engine::Area::Temporary, temp);

@@ -44,12 +44,6 @@ struct Track {
       if (x <= xs[i]) return xs[i] == xs[i - 1] ? ys[i] : ys[i - 1] + (ys[i] - ys[i - 1]) * (x - xs[i - 1]) / (xs[i] - xs[i - 1]);
     return ys.back();
   }
-  double highestIn(double a, double b) const {  // the smallest y over [a, b]
-    double best = std::min(yAt(a), yAt(b));
-    for (size_t i = 0; i < xs.size(); ++i)
-      if (xs[i] > a && xs[i] < b) best = std::min(best, ys[i]);
-    return best;
-  }
 };
 
 constexpr double kBaseY = 500;

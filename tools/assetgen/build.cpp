@@ -61,7 +61,7 @@ BuildReport runBuild(const BuildOptions& opt) {
   for (const auto& id : gone) manifest.forget(id);
 
   std::mutex mu;
-  bool sheetsOrPicturesRan = false;
+  bool contactSourcesRan = false;
   for (int phase = 0; phase <= 1; ++phase) {
     std::vector<Job*> todo;
     for (auto& j : jobs)
@@ -96,7 +96,7 @@ BuildReport runBuild(const BuildOptions& opt) {
         manifest.record(job.id, hashes[run[k]], outputs);
         report.rebuilt.push_back(job.id);
         if (job.id.rfind("sheet:", 0) == 0 || job.id.rfind("picture:", 0) == 0 || job.id.rfind("levels:", 0) == 0)
-          sheetsOrPicturesRan = true;
+          contactSourcesRan = true;
         if (opt.verbose) std::fprintf(stderr, "assetgen: built %s\n", job.id.c_str());
       } catch (const std::exception& e) {
         for (const auto& p : outputs) removeQuietly(p);  // never leave an output that failed its check
@@ -121,7 +121,7 @@ BuildReport runBuild(const BuildOptions& opt) {
     }
     bool missing = !fs::exists(opt.contact / "contact-pictures.png", ec) && !pictures.empty();
     for (const auto& s : sheets) missing = missing || !fs::exists(opt.contact / ("contact-" + s.filename().string() + ".png"), ec);
-    if (sheetsOrPicturesRan || missing) {
+    if (contactSourcesRan || missing) {
       try {
         for (const auto& s : sheets) writeSheetContact(s, opt.contact);
         writePictureContact(pictures, "pictures", opt.contact);

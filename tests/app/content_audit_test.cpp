@@ -108,6 +108,52 @@ std::set<std::string> speechFiles(const std::string& language, const fs::path& f
   return files;
 }
 
+// The racing games' content: engine loops, music, each game's levels, its scenery, controls and
+// the selection panels (every picture at base and "-hd").
+std::vector<std::string> racingPaths() {
+  std::vector<std::string> paths = {
+      "Assets/Cars/Games/Sounds/HillEngine/Kid_Monster_engine.wav", "Assets/Cars/Games/Sounds/HillEngine/Hill_Bee.wav",
+      "Assets/Cars/Games/Sounds/HillEngine/Hill_Crab.wav",          "Assets/Cars/Games/Sounds/HillEngine/Hill_Dolphin.wav",
+      "Assets/Cars/Games/Sounds/HillEngine/Hill_Mosquito.wav",      "Assets/Cars/Games/Sounds/HillEngine/Hill_Rhino.wav",
+      "Assets/Cars/Games/Sounds/SpeedEngines/engine-disel-eleph.wav",
+      "Assets/Cars/Games/Sounds/SpeedEngines/engine-disel-large.wav",
+      "Assets/Cars/Games/Sounds/Music/Kids_Bg.mp3",                 "Assets/Cars/Games/Sounds/Music/Speed.mp3",
+      "Assets/Cars/Games/Sounds/Music/Monster_Bg.mp3",
+  };
+  for (const char* game : {"Racing", "SpeedRacing", "HillClimb", "Monsters"}) {
+    const std::string levels = std::string("Assets/Cars/Games/") + game + "/Levels/";
+    for (int i = 1; i <= 9; ++i) paths.push_back(levels + std::to_string(i) + ".json");
+    paths.push_back(levels + "paralax.json");
+  }
+  const std::vector<std::pair<std::string, std::vector<std::string>>> pictures = {
+      {"Assets/Cars/Games/Racing/", {"stroke", "Ending"}},
+      {"Assets/Cars/Games/Racing/Road/River/", {"bg-gradient", "base", "Pattern"}},
+      {"Assets/Cars/Games/Racing/Scenes/River/",
+       {"coin", "bcoin", "startflag", "endflag", "sinkhole", "cloud1", "cloud2", "bush", "flowers", "sign", "pattern"}},
+      {"Assets/Cars/Games/Racing/UI/",
+       {"fw", "fw-on", "bw", "bw-on", "jump", "jump-on", "coins-count-short", "coins-counter-single"}},
+      {"Assets/Cars/Games/SpeedRacing/", {"stroke"}},
+      {"Assets/Cars/Games/SpeedRacing/Road/", {"background", "patch-tropical"}},
+      {"Assets/Cars/Games/SpeedRacing/Road/River/", {"base"}},
+      {"Assets/Cars/Games/SpeedRacing/Scenes/River/", {"palm", "bush", "pattern", "hills"}},
+      {"Assets/Cars/Games/SpeedRacing/UI/", {"fw", "fw-on", "bw", "bw-on", "rf", "rf-on", "rb", "rb-on"}},
+      {"Assets/Cars/Games/HillClimb/", {"stroke"}},
+      {"Assets/Cars/Games/HillClimb/Road/River/", {"base", "Pattern"}},
+      {"Assets/Cars/Games/HillClimb/Scenes/River/", {"pine", "rock", "flowers", "pattern"}},
+      {"Assets/Cars/Games/HillClimb/UI/", {"PedalAccOff", "PedalAccOn", "PedalBrakeOff", "PedalBrakeOn"}},
+      {"Assets/Cars/Games/Monsters/", {"stroke"}},
+      {"Assets/Cars/Games/Monsters/Road/River/", {"base", "Pattern"}},
+      {"Assets/Cars/Games/Monsters/Scenes/River/", {"rock", "mushroom", "cactus", "pattern"}},
+      {"Assets/Tovrel/Games/Racing/UI/",
+       {"Car-Select-Panel", "Level-Select-Panel", "Car2", "Car6", "Car8", "Car10", "btn-prev", "btn-next", "pg-full",
+        "pg-empty", "Stage-Node-Passed"}},
+  };
+  for (const auto& [folder, names] : pictures)
+    for (const auto& name : names)
+      for (const char* suffix : {".png", "-hd.png"}) paths.push_back(folder + name + suffix);
+  return paths;
+}
+
 // Files the app opens by name. Later content extends this list.
 std::vector<std::string> requiredPaths() {
   std::vector<std::string> paths = {
@@ -130,6 +176,7 @@ std::vector<std::string> requiredPaths() {
       "fonts/aliases.json",
   };
   for (const auto& [key, file] : effects()) paths.push_back(file);
+  for (const auto& p : racingPaths()) paths.push_back(p);
   // Shipped speech: every vehicle's name, the marker, the cheer list and the cheers.
   for (const auto& language : kShippedSpeech) {
     paths.push_back(kSpeechRoot + language + "/data.plist");

@@ -6,27 +6,46 @@
 
 namespace assetgen {
 
-void writeMp3(const Audio& audio, const fs::path& path, double quality) {
+namespace {
+
+// Writes through libsndfile in the given format; `configure` sets encoder options.
+template <typename Configure>
+void writeSound(const Audio& audio, const fs::path& path, int format, const char* kind, Configure configure) {
   if (audio.samples.empty()) throw BuildError(path.string() + ": no audio to write");
   const fs::path tmp = tempBeside(path);
   SF_INFO info{};
   info.samplerate = audio.rate;
   info.channels = 1;
-  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  info.format = format;
   SNDFILE* f = sf_open(tmp.c_str(), SFM_WRITE, &info);
-  if (!f) throw BuildError("cannot write " + path.string() + " as MP3: " + sf_strerror(nullptr));
-  int mode = SF_BITRATE_MODE_VARIABLE;
-  sf_command(f, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
-  sf_command(f, SFC_SET_COMPRESSION_LEVEL, &quality, sizeof quality);
+  if (!f) throw BuildError("cannot write " + path.string() + " as " + kind + ": " + sf_strerror(nullptr));
+  configure(f);
   const sf_count_t n = static_cast<sf_count_t>(audio.samples.size());
   const sf_count_t written = sf_writef_float(f, audio.samples.data(), n);
   const int closed = sf_close(f);
   if (written != n || closed != 0) {
     std::error_code ec;
     fs::remove(tmp, ec);
-    throw BuildError("cannot write " + path.string() + ": the MP3 encoder failed");
+    throw BuildError("cannot write " + path.string() + ": the " + kind + " encoder failed");
   }
   commitTemp(tmp, path);
+}
+
+}  // namespace
+
+void writeMp3(const Audio& audio, const fs::path& path, double quality) {
+  writeSound(audio, path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "MP3", [&](SNDFILE* f) {
+    int mode = SF_BITRATE_MODE_VARIABLE;
+    sf_command(f, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+    sf_command(f, SFC_SET_COMPRESSION_LEVEL, &quality, sizeof quality);
+  });
+}
+
+void writeWav(const Audio& audio, const fs::path& path) {
+  writeSound(audio, path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, "WAV", [](SNDFILE* f) {
+    // Samples beyond full scale are clipped rather than wrapped round.
+    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  });
 }
 
 Audio readAudio(const fs::path& path) {

@@ -1,5 +1,6 @@
 #pragma once
-// Mono audio buffers and their MP3 files (libsndfile with its MPEG layer III encoder).
+// Mono audio buffers and their files: MP3 (libsndfile with its MPEG layer III encoder) and 16-bit
+// PCM WAV, which loops without the encoder's padding at the seam.
 #include <cmath>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Audio {
 
 // quality: 0 (best, largest) .. 1 (smallest). Atomic; throws BuildError.
 void writeMp3(const Audio& audio, const fs::path& path, double quality = 0.3);
+// 16-bit PCM, clipped to [-1, 1]. Atomic; throws BuildError.
+void writeWav(const Audio& audio, const fs::path& path);
 // Any file libsndfile reads (WAV, MP3 ...), mixed down to mono. Throws BuildError.
 Audio readAudio(const fs::path& path);
 

@@ -10,6 +10,7 @@
 
 #include "checks.h"
 #include "contact_sheet.h"
+#include "level_maps.h"
 #include "manifest.h"
 #include "recipes.h"
 #include "common/thread_pool.h"
@@ -60,7 +61,7 @@ BuildReport runBuild(const BuildOptions& opt) {
   for (const auto& id : gone) manifest.forget(id);
 
   std::mutex mu;
-  bool sheetsOrPicturesRan = false;
+  bool contactSourcesRan = false;
   for (int phase = 0; phase <= 1; ++phase) {
     std::vector<Job*> todo;
     for (auto& j : jobs)
@@ -94,7 +95,8 @@ BuildReport runBuild(const BuildOptions& opt) {
               removeQuietly(manifest.absolute(path));
         manifest.record(job.id, hashes[run[k]], outputs);
         report.rebuilt.push_back(job.id);
-        if (job.id.rfind("sheet:", 0) == 0 || job.id.rfind("picture:", 0) == 0) sheetsOrPicturesRan = true;
+        if (job.id.rfind("sheet:", 0) == 0 || job.id.rfind("picture:", 0) == 0 || job.id.rfind("levels:", 0) == 0)
+          contactSourcesRan = true;
         if (opt.verbose) std::fprintf(stderr, "assetgen: built %s\n", job.id.c_str());
       } catch (const std::exception& e) {
         for (const auto& p : outputs) removeQuietly(p);  // never leave an output that failed its check
@@ -108,17 +110,23 @@ BuildReport runBuild(const BuildOptions& opt) {
   }
 
   if (!opt.contact.empty() && errors.empty()) {
-    std::vector<fs::path> sheets, pictures;
+    std::vector<fs::path> sheets, pictures, controls, levels;
     for (const auto& [id, e] : manifest.entries()) {
       if (id.rfind("sheet:", 0) == 0) sheets.push_back(ctx.out / id.substr(6));
       if (id.rfind("picture:", 0) == 0) pictures.push_back(ctx.out / id.substr(8));
+      // The racing controls and panels get a sheet of their own.
+      if (id.rfind("picture:", 0) == 0 && id.find("/Games/") != std::string::npos && id.find("/UI/") != std::string::npos)
+        controls.push_back(pictures.back());
+      if (id.rfind("levels:", 0) == 0) levels.push_back((ctx.out / id.substr(7)).parent_path());
     }
     bool missing = !fs::exists(opt.contact / "contact-pictures.png", ec) && !pictures.empty();
     for (const auto& s : sheets) missing = missing || !fs::exists(opt.contact / ("contact-" + s.filename().string() + ".png"), ec);
-    if (sheetsOrPicturesRan || missing) {
+    if (contactSourcesRan || missing) {
       try {
         for (const auto& s : sheets) writeSheetContact(s, opt.contact);
         writePictureContact(pictures, "pictures", opt.contact);
+        if (!controls.empty()) writePictureContact(controls, "racing-controls", opt.contact);
+        writeLevelMaps(levels, opt.contact);
       } catch (const std::exception& e) {
         errors.push_back({"contact sheets", e.what()});
       }

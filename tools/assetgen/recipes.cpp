@@ -7,6 +7,7 @@
 #include "fonts.h"
 #include "frame_sheet.h"
 #include "jigsaw.h"
+#include "levels.h"
 #include "picture.h"
 #include "sheet.h"
 #include "sound.h"
@@ -30,6 +31,7 @@ Adder adderFor(const std::string& name) {
   if (ends(".fonts.json")) return addFontJobs;
   if (ends(".copy.json")) return addCopyJobs;
   if (ends(".jigsaw.json")) return addJigsawJobs;
+  if (ends(".levels.json")) return addLevelJobs;
   return nullptr;
 }
 

@@ -25,12 +25,16 @@ void addSoundJobs(const fs::path& recipe, const nlohmann::json& r, JobList& jobs
     job.run = [s, out](const Context& ctx) {
       const Audio a = renderSound(s, Hasher().add(out).value());
       const fs::path path = ctx.out / out;
-      writeMp3(a, path, s.value("quality", 0.3));
-      // The file must decode back to what was rendered: same length (the encoder's gap
-      // information is kept) and audible.
+      const bool wav = path.extension() == ".wav";
+      if (wav) writeWav(a, path);
+      else writeMp3(a, path, s.value("quality", 0.3));
+      // The file must decode back to what was rendered: same length (the MP3 encoder's gap
+      // information is kept; a WAV holds every sample) and audible.
       const Audio back = readAudio(path);
-      if (std::fabs(back.seconds() - a.seconds()) > 0.01 * a.seconds() + 0.06 || peakOf(back) < 0.05)
-        throw BuildError(path.string() + ": the MP3 does not decode to the rendered sound");
+      const bool sameLength = wav ? back.samples.size() == a.samples.size()
+                                  : std::fabs(back.seconds() - a.seconds()) <= 0.01 * a.seconds() + 0.06;
+      if (!sameLength || peakOf(back) < 0.05)
+        throw BuildError(path.string() + ": the file does not decode to the rendered sound");
       return std::vector<fs::path>{path};
     };
     jobs.push_back(std::move(job));

@@ -113,7 +113,9 @@ struct Biquad {
   }
 };
 
-void applyFilters(std::vector<float>& buf, const json& layer, int rate) {
+// `circular`: the buffer is one turn of a loop, so the filters run over it once to settle before
+// the pass that is kept: the end then flows into the start with no filter warm-up at the seam.
+void applyFilters(std::vector<float>& buf, const json& layer, int rate, bool circular) {
   const auto it = layer.find("filters");
   if (it == layer.end()) return;
   for (const auto& f : *it) {
@@ -121,11 +123,18 @@ void applyFilters(std::vector<float>& buf, const json& layer, int rate) {
     const double f0 = f.at("freq").get<double>(), f1 = f.value("to", f0), q = f.value("q", 0.707);
     const double sweep = f.value("sweepTime", static_cast<double>(buf.size()) / rate);
     Biquad bq;
-    for (size_t i = 0; i < buf.size(); i += 32) {
-      const double x = std::min(1.0, static_cast<double>(i) / rate / std::max(1e-6, sweep));
-      bq.set(type, f0 * std::pow(f1 / f0, x), q, rate);
-      for (size_t j = i; j < std::min(buf.size(), i + 32); ++j) buf[j] = static_cast<float>(bq.step(buf[j]));
+    auto pass = [&](std::vector<float>& b) {
+      for (size_t i = 0; i < b.size(); i += 32) {
+        const double x = std::min(1.0, static_cast<double>(i) / rate / std::max(1e-6, sweep));
+        bq.set(type, f0 * std::pow(f1 / f0, x), q, rate);
+        for (size_t j = i; j < std::min(b.size(), i + 32); ++j) b[j] = static_cast<float>(bq.step(b[j]));
+      }
+    };
+    if (circular) {
+      std::vector<float> settle = buf;
+      pass(settle);
     }
+    pass(buf);
   }
 }
 
@@ -179,7 +188,10 @@ struct Osc {
 
 class Renderer {
  public:
-  Renderer(int rate, double bpm, uint64_t seed) : rate_(rate), bpm_(bpm), noise_(seed) {}
+  // loopSamples: the length of a loop sound (0 for other sounds); a layer exactly that long is
+  // filtered as one turn of the loop.
+  Renderer(int rate, double bpm, uint64_t seed, size_t loopSamples)
+      : rate_(rate), bpm_(bpm), noise_(seed), loopSamples_(loopSamples) {}
 
   // The layer's samples from its own time 0 (start and repeat are applied by the caller).
   std::vector<float> layer(const json& l, double pitchShift = 0) {
@@ -191,7 +203,7 @@ class Renderer {
     else if (type == "claps") buf = claps(l);
     else if (type == "sequence") buf = sequence(l, pitchShift);
     else throw BuildError("unknown layer type \"" + type + "\"");
-    applyFilters(buf, l, rate_);
+    applyFilters(buf, l, rate_, loopSamples_ > 0 && buf.size() == loopSamples_);
     applyTremolo(buf, l, rate_);
     double gain = l.value("gain", 1.0);
     if (l.contains("db")) gain *= dbToGain(l.at("db").get<double>());
@@ -428,6 +440,7 @@ class Renderer {
   int rate_;
   double bpm_;
   Noise noise_;
+  size_t loopSamples_;
 };
 
 }  // namespace
@@ -461,8 +474,8 @@ Audio renderSound(const json& s, uint64_t seed) {
   }
   const bool loop = s.value("loop", false);
   if (loop && duration <= 0) throw BuildError("a loop needs a duration or bars");
-  Renderer r(a.rate, bpm, seed);
   std::vector<float> out(static_cast<size_t>(std::llround(duration * a.rate)), 0.0f);
+  Renderer r(a.rate, bpm, seed, loop ? out.size() : 0);
   for (const auto& l : s.at("layers")) r.mixLayer(out, l, 0, loop, duration <= 0);
   a.samples = std::move(out);
   if (a.samples.empty()) throw BuildError("the sound is empty");

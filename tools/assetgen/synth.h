@@ -24,7 +24,9 @@
 //
 // A sound: {out, about (a note for readers, not rendered), layers, peak (dBFS, default -3),
 // duration (s, optional), bpm, bars + beatsPerBar
-// (a length in bars), drive (soft saturation before the peak is set, e.g. 3), loop (true: what rings past the end wraps to the start, for seamless loops)}.
+// (a length in bars), drive (soft saturation before the peak is set, e.g. 3), loop (true: what rings past the end wraps to the start, for seamless loops;
+// a layer exactly as long as the loop has its filters settled over one turn first, so a held tone
+// whose frequencies fit a whole number of periods into the loop joins without a seam)}.
 #include <nlohmann/json.hpp>
 
 #include "audio_file.h"

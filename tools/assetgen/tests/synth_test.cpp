@@ -50,6 +50,26 @@ TEST(AssetgenSynth, LoopsWrapWhatRingsPastTheEnd) {
   EXPECT_LT(rmsOver(a, 1.5, 3.5), 1e-6);   // and nothing else sounds in between
 }
 
+// An engine loop: a filtered saw whose frequency fits whole periods into the loop joins its end to
+// its start with no step larger than the wave's own, and a ".wav" holds every sample of it.
+TEST(AssetgenSynth, HeldFilteredToneLoopsSeamlesslyAndWavKeepsEverySample) {
+  const json s = json::parse(R"({"duration": 0.5, "loop": true, "layers": [
+      {"type": "tone", "wave": "saw", "freq": 66, "length": 0.5, "env": {"attack": 0, "release": 0},
+       "filters": [{"type": "lowpass", "freq": 400}], "tremolo": {"rate": 12, "depth": 0.4}}]})");
+  const Audio a = renderSound(s, 1);
+  ASSERT_EQ(a.samples.size(), 22050u);
+  float largest = 0;
+  for (size_t i = 1; i < a.samples.size(); ++i) largest = std::max(largest, std::fabs(a.samples[i] - a.samples[i - 1]));
+  EXPECT_LE(std::fabs(a.samples.front() - a.samples.back()), largest);
+
+  const fs::path wav = fs::temp_directory_path() / "assetgen-synth-loop.wav";
+  writeWav(a, wav);
+  const Audio back = readAudio(wav);
+  fs::remove(wav);
+  ASSERT_EQ(back.samples.size(), a.samples.size());
+  for (size_t i = 0; i < a.samples.size(); i += 997) EXPECT_NEAR(back.samples[i], a.samples[i], 1.0 / 16384);
+}
+
 TEST(AssetgenSynth, RepeatsSpaceOutAndSequencesFollowTheBeat) {
   const json ticks = json::parse(R"({"layers": [{"type": "tone", "freq": 1000, "length": 0.01,
       "env": {"attack": 0.001, "release": 0.01}, "repeat": {"count": 3, "interval": 0.2, "growth": 2}}]})");

@@ -237,3 +237,49 @@ TEST_F(MemoryTest, LeavingByTheBackKeyDuringARemoveWaitLeavesTheSwapUndone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screenshots for a reader: level 1 at its start, level 4 with a lid lifting beside the hidden
+// pair's gap, and the celebration with its balloons and its next button.
+TEST_F(MemoryTest, Screenshots) {
+  start(1280, 720);
+  rt->random().seed(7);
+  open({{"level", 1}});
+  rt->advance(200);
+  shot("level1-start");
+
+  start(1280, 720);
+  rt->random().seed(7);
+  open({{"level", 4}});
+  M::BoxPtr beside;
+  for (const auto& hidden : board().boxes()) {
+    if (hidden->isVisible()) continue;
+    for (const auto& box : board().boxes()) {
+      const int a = hidden->cIndex - 1, b = box->cIndex - 1;
+      const bool sameRow = a / 4 == b / 4 && std::abs(a % 4 - b % 4) == 1;
+      const bool sameColumn = a % 4 == b % 4 && std::abs(a / 4 - b / 4) == 1;
+      if (box->isVisible() && (sameRow || sameColumn)) beside = box;
+    }
+  }
+  ASSERT_TRUE(beside);
+  tapBox(beside);
+  rt->advance(120);
+  EXPECT_LT(beside->lid()->cornerOffset(1).x, -3) << "the corners are displaced while it lifts";
+  EXPECT_GT(beside->lid()->alpha(), 0.5f) << "and it still shows";
+  shot("level4-lid-opening");
+
+  start(1280, 720);
+  open({{"level", 1}});
+  while (!game().finished()) {
+    matchOne();
+    rt->advance(game().finished() ? 0 : 1600);
+  }
+  rt->advance(4200);
+  shot("celebration-balloons");
+  rt->advance(5900);
+  ASSERT_TRUE(game().nextButton());
+  shot("celebration-next");
+}
+
+}  // namespace

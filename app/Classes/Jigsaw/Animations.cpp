@@ -1,8 +1,8 @@
 #include "Classes/Jigsaw/Animations.h"
 
-#include "Classes/Jigsaw/Animations_catalogue.h"
-
 #include <utility>
+
+#include "Classes/Jigsaw/Animations_catalogue.h"
 
 namespace Classes::Jigsaw::Animations {
 

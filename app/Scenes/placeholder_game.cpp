@@ -3,6 +3,7 @@
 #include "Scenes/Jigsaw/jigsaw.h"
 #include "Scenes/Jigsaw/main-menu.h"
 #include "Scenes/Jigsaw/transition-helper.h"
+#include "Scenes/Memory/memory.h"
 #include "Scenes/Shadow/main-menu.h"
 #include "Scenes/Shadow/shadow.h"
 
@@ -24,7 +25,6 @@ namespace Scenes::placeholder_game {
 const std::vector<Game>& games() {
   static const std::vector<Game> list{
       {"Scenes.Puzzle.main-menu", "Puzzles", Kind::Menu},
-      {"Scenes.Memory.memory", "Memory", Kind::Memory},
       {"Scenes.Games.scene-game-sorting", "Sorting", Kind::Learning},
       {"Scenes.Games.scene-game-sound", "Sounds", Kind::Learning},
       {"Scenes.Games.scene-game-true-false", "True or False", Kind::Learning},
@@ -116,7 +116,6 @@ void PlaceholderScene::show(engine::ScenePhase phase, const engine::Record&) {
       if (auto self = weak.lock()) static_cast<PlaceholderScene&>(*self).onBackKey();
     });
   }
-  if (game_.kind == Kind::Memory) loadInterstitial();
 }
 
 void PlaceholderScene::onBackKey() {
@@ -158,6 +157,7 @@ void registerScenes() {
   Scenes::Jigsaw::transition_helper::registerScene();
   Scenes::Shadow::main_menu::registerScene();
   Scenes::Shadow::shadow::registerScene();
+  Scenes::Memory::memory::registerScene();
   auto& sm = engine::Runtime::current()->service<engine::SceneManager>();
   for (const Game& game : games()) {
     if (sm.hasScene(game.scene)) continue;

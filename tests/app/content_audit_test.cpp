@@ -162,6 +162,8 @@ std::vector<std::string> requiredPaths() {
       "Assets/Interface/GameDialogs.png", "Assets/Interface/GameDialogs.json",
       "Assets/Interface/GameDialogs-hd.png", "Assets/Interface/GameDialogs-hd.json",
       "Assets/Interface/shadow-panel.png", "Assets/Interface/shadow-panel-hd.png",
+      "Assets/Interface/box-bottom.png",  "Assets/Interface/box-bottom-hd.png",
+      "Assets/Interface/box-top.png",     "Assets/Interface/box-top-hd.png",
       // The picture puzzle: difficulty panel, check boxes, settings button, wood, pointing hand.
       "Assets/Cars/diff.png",             "Assets/check-off.png",
       "Assets/check-on.png",              "Assets/settings.png",

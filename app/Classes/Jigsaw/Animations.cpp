@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Classes/Jigsaw/Animations_catalogue.h"
+
 namespace Classes::Jigsaw::Animations {
 
 namespace {
@@ -17,10 +19,18 @@ void runFrom(const engine::DisplayObjectRef& weak, std::shared_ptr<std::vector<S
     if (*done) (*done)();
     return;
   }
-  const Step& s = (*steps)[i];
+  Step s = (*steps)[i];
+  if (s.prepare) s.prepare(s);
+  if (s.jump) {
+    for (const auto& [name, value] : s.props) object->setNumber(name, value);
+    if (s.started) s.started();
+    runFrom(weak, steps, i + 1, done);
+    return;
+  }
   engine::transition().to(object, s.props,
                           {.time = s.time, .delay = s.delay, .easing = engine::Easing(s.easing),
                            .onComplete = [weak, steps, i, done] { runFrom(weak, steps, i + 1, done); }});
+  if (s.started) s.started();
 }
 
 }  // namespace
@@ -51,11 +61,23 @@ void pop(const engine::DisplayObjectPtr& object, double delay) {
 void randomGroundShake(const engine::DisplayObjectPtr& object, double delay, int) { pop(object, delay); }
 
 const std::map<std::string, Entry>& table() {
-  static const std::map<std::string, Entry> entries{
-      {"pop", [](const engine::DisplayObjectPtr& o, double delay, int) { pop(o, delay); }},
-      {"randomGroundShake", randomGroundShake},
-  };
+  static const std::map<std::string, Entry> entries = [] {
+    std::map<std::string, Entry> all{
+        {"pop", [](const engine::DisplayObjectPtr& o, double delay, int) { pop(o, delay); }},
+        {"randomGroundShake", randomGroundShake},
+    };
+    for (const auto& row : catalogue::rows())
+      all.emplace(row.name, [&row](const engine::DisplayObjectPtr& o, double delay, int) { catalogue::run(row, o, delay); });
+    for (const auto& [alias, name] : catalogue::aliases()) all.emplace(alias, all.at(name));
+    return all;
+  }();
   return entries;
+}
+
+void animate_to(const engine::DisplayObjectPtr& object, std::optional<double> duration, int, float x, float y) {
+  if (!object) return;
+  engine::transition().to(object, {{"x", x}, {"y", y}},
+                          {.time = duration.value_or(kDefaultMs), .delay = kAnimateToDelayMs, .easing = "outExpo"});
 }
 
 void play(const std::string& name, const engine::DisplayObjectPtr& object, double delay, int index) {

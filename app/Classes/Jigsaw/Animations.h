@@ -13,9 +13,14 @@
 //                      scale found at the call, then 150 ms back to it. Position and rotation
 //                      are not touched.
 //   randomGroundShake  plays pop (guard included) and nothing else; the index is not read.
+//   animate_to         (object, duration, third, x, y): after 250 ms, outExpo to (x, y) over the
+//                      duration (D when missing); neither tests nor sets the flag; not in table().
+//   the catalogue      shake1..shake15, shake_no, panYes, shake_correct, shake_incorrect and the
+//                      thirty vehicle entries, one data row each: Animations_catalogue.h.
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,13 +39,24 @@ void play(const std::string& name, const engine::DisplayObjectPtr& object, doubl
 bool isShaking(const engine::DisplayObject& object);
 void setShaking(engine::DisplayObject& object, bool shaking);
 
+// The tween engine's default duration (D) and curve, which a step that names none takes.
+inline const double kDefaultMs = engine::TweenParams{}.time;
+
 // One tween step of a chain: the values to reach, its duration (the tween engine's default when
 // absent), its delay and its easing by name (the default curve when empty or unknown).
 struct Step {
   engine::TweenProps props;
-  double time = 500;
+  double time = kDefaultMs;
   double delay = 0;
   std::string easing{};
+  // Runs when the step is created, before its tween: fills in values known only then (drawn at
+  // random, or read from the object).
+  std::function<void(Step&)> prepare{};
+  // Runs once the step's tween exists (or its jump is made): starts what runs beside it, so that
+  // of two tweens on one property the one beside the step sets it.
+  std::function<void()> started{};
+  // An instant change: the values are set at once and the next step follows at once.
+  bool jump = false;
 };
 // Runs the steps one after another on the object, each created by the previous one's
 // completion, then calls done. A step whose object is gone ends the chain quietly.
@@ -48,5 +64,8 @@ void chain(const engine::DisplayObjectPtr& object, std::vector<Step> steps, std:
 
 void pop(const engine::DisplayObjectPtr& object, double delay = 0);
 void randomGroundShake(const engine::DisplayObjectPtr& object, double delay = 0, int index = 0);
+
+inline constexpr double kAnimateToDelayMs = 250;
+void animate_to(const engine::DisplayObjectPtr& object, std::optional<double> duration, int third, float x, float y);
 
 }  // namespace Classes::Jigsaw::Animations

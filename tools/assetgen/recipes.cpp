@@ -8,6 +8,7 @@
 #include "frame_sheet.h"
 #include "jigsaw.h"
 #include "picture.h"
+#include "shapes.h"
 #include "sheet.h"
 #include "sound.h"
 #include "speech.h"
@@ -30,6 +31,7 @@ Adder adderFor(const std::string& name) {
   if (ends(".fonts.json")) return addFontJobs;
   if (ends(".copy.json")) return addCopyJobs;
   if (ends(".jigsaw.json")) return addJigsawJobs;
+  if (ends(".shapes.json")) return addShapeJobs;
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 //   *.fonts.json     shipped fonts (fonts.h)        *.copy.json      data files (copy.h)
 //   *.framesheet.json  sheets with fixed frame rectangles (frame_sheet.h)
 //   *.jigsaw.json    jigsaw pieces and scenes (jigsaw.h)
+//   *.shapes.json    collision shape tables from outlines in the drawings (shapes.h)
 // Every other file is a source that recipes refer to.
 #include "job.h"
 

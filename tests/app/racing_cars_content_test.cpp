@@ -533,9 +533,11 @@ TEST(RacingCarsContent, ObstacleTablesHoldTheGivenShapesFirstThenEveryNameTheLev
   for (const auto& name : kSprings)
     for (const auto& f : m["data"][name]) EXPECT_EQ(f["filter"]["groupIndex"], -4) << name;
   // Every polygon of every obstacle is one the physics world takes.
-  for (const char* module : {kHillObstacles, kMonsterObstacles, kRacingObstacles, kSpeedObstacles, kOldObstacles})
-    for (const auto& [name, fixtures] : readJson(std::string(module) + ".json")["data"].items())
+  for (const char* module : {kHillObstacles, kMonsterObstacles, kRacingObstacles, kSpeedObstacles, kOldObstacles}) {
+    const json table = readJson(std::string(module) + ".json");
+    for (const auto& [name, fixtures] : table["data"].items())
       for (const auto& f : fixtures) EXPECT_EQ(polygonFault(f["shape"]), "") << module << " " << name;
+  }
 }
 
 TEST(RacingCarsContent, EveryObstaclePictureIsTheSizeOfItsOutline) {
@@ -543,7 +545,8 @@ TEST(RacingCarsContent, EveryObstaclePictureIsTheSizeOfItsOutline) {
       {kHillObstacles, "HillClimb"}, {kMonsterObstacles, "Monsters"}, {kRacingObstacles, "Racing"},
       {kSpeedObstacles, "SpeedRacing"}, {kOldObstacles, "Racing"}};
   for (const auto& [module, folder] : tables) {
-    for (const auto& [name, fixtures] : readJson(std::string(module) + ".json")["data"].items()) {
+    const json table = readJson(std::string(module) + ".json");
+    for (const auto& [name, fixtures] : table["data"].items()) {
       Extent e;
       for (const auto& f : fixtures)
         for (size_t k = 0; k + 1 < f["shape"].size(); k += 2) {

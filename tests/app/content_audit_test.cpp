@@ -154,6 +154,60 @@ std::vector<std::string> racingPaths() {
   return paths;
 }
 
+// The racing cars and obstacles: every car's sheet and descriptor at each resolution (the speed
+// cars also at "-ipadhd", the monkey with its second descriptor), the body and sensor tables, the
+// wheels and the dolphin's board; the obstacle tables and each obstacle's picture.
+std::vector<std::string> racingCarPaths() {
+  const char* const root = "Assets/Cars/Games/";
+  const std::vector<std::pair<std::string, std::vector<std::string>>> games = {
+      {"Racing", {"Car1", "Car2", "Car3", "Car4", "Car5"}},
+      {"HillClimb", {"Bee", "Crab", "Dolphin", "Mosquito", "Rhino"}},
+      {"Monsters", {"Beetle", "Crocodile", "Mamuth", "Pig", "Taz"}},
+      {"SpeedRacing", {"bear", "deer", "lion", "monkey", "skunk"}},
+  };
+  std::vector<std::string> paths;
+  for (const auto& [folder, cars] : games) {
+    const std::string cars_ = root + folder + "/Cars/";
+    for (const auto& car : cars) {
+      std::vector<std::string> suffixes = {"", "-hd"};
+      if (folder == "SpeedRacing") suffixes.push_back("-ipadhd");
+      for (const auto& s : suffixes) {
+        paths.push_back(cars_ + car + "/" + car + s + ".png");
+        paths.push_back(cars_ + car + "/" + car + s + ".json");
+      }
+      if (folder == "SpeedRacing") paths.push_back(cars_ + car + "/" + car + "-physics.json");
+    }
+    paths.push_back(cars_ + "AllCars.json");  // the speed game's holds the bear alone
+    if (folder == "HillClimb" || folder == "Monsters") paths.push_back(cars_ + "AllCarsSensors.json");
+    paths.push_back(root + folder + "/Physics/o-farm.json");
+  }
+  paths.push_back(std::string(root) + "SpeedRacing/Cars/monkey/monkey1.json");
+  paths.push_back(std::string(root) + "Racing/Physics/o-farm_old.json");
+  for (const char* wheel : {"Racing/Cars/Car1/wheel", "Racing/Cars/Car2/wheel", "Racing/Cars/Car3/wheel",
+                            "Racing/Cars/Car4/wheel-back", "Racing/Cars/Car5/whale", "HillClimb/Cars/Bee/wheel",
+                            "HillClimb/Cars/Crab/wheel", "HillClimb/Cars/Dolphin/wheel", "HillClimb/Cars/Dolphin/additional",
+                            "HillClimb/Cars/Mosquito/wheel", "HillClimb/Cars/Rhino/wheel", "Monsters/Cars/Beetle/wheel",
+                            "Monsters/Cars/Crocodile/wheel", "Monsters/Cars/Mamuth/wheel", "Monsters/Cars/Pig/wheel",
+                            "Monsters/Cars/Taz/wheel", "SpeedRacing/Cars/bear/wheel", "SpeedRacing/Cars/deer/wheel",
+                            "SpeedRacing/Cars/lion/wheel"})
+    for (const char* s : {".png", "-hd.png"}) paths.push_back(std::string(root) + wheel + s);
+  std::vector<std::string> front = {"farm_obsticle"};
+  for (int k = 1; k <= 10; ++k) front.push_back("o" + std::to_string(k));
+  std::vector<std::pair<std::string, std::vector<std::string>>> obstacles = {
+      {"HillClimb", {"obs01", "obs09", "obs10"}},
+      {"Monsters", {"obs01", "obs02", "obs03", "obs04", "obs05", "obs06", "obs07", "obs08", "obs09", "obs10",
+                    "obs11", "obs12", "obs15", "obs16", "obs17"}},
+      {"Racing", {"obs54", "obs55", "fence", "heypile", "heysqare"}},
+      {"SpeedRacing", {"tree-0", "tree-1", "tree-end", "tree-s", "tree-cut"}},
+  };
+  for (auto& [folder, names] : obstacles) {
+    if (folder != "SpeedRacing") names.insert(names.end(), front.begin(), front.end());
+    for (const auto& n : names)
+      for (const char* s : {".png", "-hd.png"}) paths.push_back(root + folder + "/Obstacles/" + n + s);
+  }
+  return paths;
+}
+
 // Files the app opens by name. Later content extends this list.
 std::vector<std::string> requiredPaths() {
   std::vector<std::string> paths = {
@@ -179,6 +233,7 @@ std::vector<std::string> requiredPaths() {
   };
   for (const auto& [key, file] : effects()) paths.push_back(file);
   for (const auto& p : racingPaths()) paths.push_back(p);
+  for (const auto& p : racingCarPaths()) paths.push_back(p);
   // Shipped speech: every vehicle's name, the marker, the cheer list and the cheers.
   for (const auto& language : kShippedSpeech) {
     paths.push_back(kSpeechRoot + language + "/data.plist");

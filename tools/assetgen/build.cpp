@@ -131,6 +131,17 @@ BuildReport runBuild(const BuildOptions& opt) {
         errors.push_back({"contact sheets", e.what()});
       }
     }
+    for (const auto& job : jobs) {
+      if (!job.contact) continue;
+      const fs::path file = opt.contact / job.contactName;
+      if (std::find(report.rebuilt.begin(), report.rebuilt.end(), job.id) == report.rebuilt.end() && fs::exists(file, ec))
+        continue;
+      try {
+        job.contact(file);
+      } catch (const std::exception& e) {
+        errors.push_back({job.origin, e.what()});
+      }
+    }
   }
 
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

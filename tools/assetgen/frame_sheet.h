@@ -19,9 +19,25 @@
 // frame outside the sheet, two frames that overlap, a source box that cannot hold its rectangle,
 // a drawing of another size, or a drawing whose opaque bounds differ from the bound rectangle.
 //
+// Row layout: in place of each frame's "rect", the recipe gives one frame size and the frames in
+// rows; they stand 2 from the sheet's top and left edges and 2 apart, each row below the tallest
+// frame of the one before. A frame is untrimmed (its rectangle is the whole frame) unless it binds
+// a "trim" rectangle inside the frame; "at" optionally binds where a frame must land.
+//
+//   { "sheet": "Assets/Cars/Games/HillClimb/Cars/Bee/Bee", "size": [379, 102], "scales": [1, 2],
+//     "frameSize": [124, 98],
+//     "rows": [[{"name": "normal", "svg": "Bee-1.svg"},
+//               {"name": "jump", "svg": "Bee-2.svg", "trim": [0, 8, 123, 89], "at": [128, 2]}, ...]],
+//     "sequenceData": [ ... ],                  // optional, copied into the base descriptor
+//     "descriptors": [{"name": "Bee2", "frameSize": [124, 97]}] }   // optional, see below
+//
+// Each entry of "descriptors" writes one more base descriptor beside the sheet's (no picture):
+// the same rows laid out again at its frame size, untrimmed, with the same content size, names
+// and sequences.
+//
 // Descriptors: frames in recipe order (numbers 1-based), frameIndex by name; a frame with a
 // source box carries sourceX..sourceHeight, one without carries none. A "-hd" twin doubles every
-// value (and the picture), drawn from the same SVG at twice the size.
+// value (and the picture), drawn from the same SVG at twice the size; "-ipadhd" four times.
 #include <nlohmann/json.hpp>
 
 #include "image.h"
@@ -40,18 +56,25 @@ struct FixedFrame {
   Rect inDrawing() const { return {source ? source->x : 0, source ? source->y : 0, rect.w, rect.h}; }
 };
 
+struct ExtraDescriptor {
+  std::string name;
+  std::vector<FixedFrame> frames;
+};
+
 struct FixedSheet {
   std::string sheet;
   int width = 0, height = 0;
   std::vector<int> scales;
   std::vector<FixedFrame> frames;
+  nlohmann::json sequenceData;
+  std::vector<ExtraDescriptor> descriptors;
 };
 
 // Reads and checks a recipe's layout (sizes, frames inside the sheet, no overlaps, source boxes
 // that hold their rectangles, unique names); throws BuildError naming the first fault.
 FixedSheet parseFixedSheet(const fs::path& recipe, const nlohmann::json& r);
 
-// The descriptor of a fixed sheet at a scale.
+// The descriptor of a fixed sheet at a scale (its sequenceData at scale 1 only).
 nlohmann::json fixedSheetDescriptor(const FixedSheet& s, int scale);
 
 void addFixedSheetJobs(const fs::path& recipe, const nlohmann::json& r, JobList& jobs);

@@ -27,6 +27,10 @@ struct Job {
   std::function<std::string(const Context&)> hash;
   // Builds the outputs and returns their paths; throws BuildError on failure.
   std::function<std::vector<fs::path>(const Context&)> run;
+  // Optional: draws the job's contact sheet to the given file (named contactName in the contact
+  // folder), after a build that ran the job or when the file is missing.
+  std::string contactName;
+  std::function<void(const fs::path& file)> contact;
 };
 
 // Each module adds its recipe's jobs; `recipe` is the recipe file, `text` its contents.

@@ -1,6 +1,7 @@
 // assetgen: builds the resource tree from the text sources in content/.
 //
 //   assetgen --content DIR --out DIR [--jobs N] [--contact-sheets DIR] [--force] [--verbose]
+//   assetgen --check DRAWING.svg     (one drawing: its size, opaque bounds and outlines)
 //
 // Incremental: a manifest in the tree records each job's input hash and outputs; a job runs
 // again only when its inputs changed or one of its outputs is gone or changed size. Outputs of
@@ -12,14 +13,28 @@
 #include <string>
 
 #include "build.h"
+#include "shapes.h"
 
 using namespace assetgen;
 
 namespace {
 
 [[noreturn]] void usage(const char* why) {
-  std::fprintf(stderr, "assetgen: %s\nusage: assetgen --content DIR --out DIR [--jobs N] [--contact-sheets DIR] [--force] [--verbose]\n", why);
+  std::fprintf(stderr, "assetgen: %s\nusage: assetgen --content DIR --out DIR [--jobs N] [--contact-sheets DIR] [--force] [--verbose]\n"
+               "       assetgen --check DRAWING.svg\n", why);
   std::exit(2);
+}
+
+// Prints what the build would see of one drawing; exit 1 when an outline breaks a rule.
+int checkOne(const char* svg) {
+  int problems = 0;
+  try {
+    std::fputs(checkDrawingOutlines(svg, problems).c_str(), stdout);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "assetgen: %s\n", e.what());
+    return 1;
+  }
+  return problems == 0 ? 0 : 1;
 }
 
 BuildOptions parseArgs(int argc, char** argv) {
@@ -45,6 +60,7 @@ BuildOptions parseArgs(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--check") return checkOne(argv[2]);
   const BuildReport r = runBuild(parseArgs(argc, argv));
   for (const auto& e : r.errors) std::fprintf(stderr, "assetgen: error: %s: %s\n", e.recipe.c_str(), e.message.c_str());
   std::fprintf(stderr, "assetgen: %zu jobs, %zu rebuilt, %zu errors, %.2f s\n", r.jobs, r.rebuilt.size(), r.errors.size(), r.seconds);

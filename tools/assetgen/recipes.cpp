@@ -9,6 +9,7 @@
 #include "jigsaw.h"
 #include "levels.h"
 #include "picture.h"
+#include "shapes.h"
 #include "sheet.h"
 #include "sound.h"
 #include "speech.h"
@@ -32,6 +33,7 @@ Adder adderFor(const std::string& name) {
   if (ends(".copy.json")) return addCopyJobs;
   if (ends(".jigsaw.json")) return addJigsawJobs;
   if (ends(".levels.json")) return addLevelJobs;
+  if (ends(".shapes.json")) return addShapeJobs;
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 //   *.framesheet.json  sheets with fixed frame rectangles (frame_sheet.h)
 //   *.jigsaw.json    jigsaw pieces and scenes (jigsaw.h)
 //   *.levels.json    racing level and parallax files (levels.h)
+//   *.shapes.json    collision shape tables from outlines in the drawings (shapes.h)
 // Every other file is a source that recipes refer to.
 #include "job.h"
 

@@ -34,10 +34,7 @@ struct SheetRecipe {
 SheetRecipe parseRecipe(const fs::path& recipe, const json& r) {
   SheetRecipe s;
   s.sheet = r.at("sheet").get<std::string>();
-  s.scales = r.value("scales", std::vector<int>{1, 2});
-  for (int sc : s.scales)
-    if (sc != 1 && sc != 2 && sc != 4) throw BuildError("scales may only hold 1, 2 and 4");
-  if (std::find(s.scales.begin(), s.scales.end(), 1) == s.scales.end()) throw BuildError("scales must include 1");
+  s.scales = readScales(r);
   s.padding = r.value("padding", 2);
   s.maxWidth = r.value("maxWidth", 1024);
   s.alwaysSourceFields = r.value("sourceFields", std::string("trimmed")) == "always";
@@ -229,21 +226,38 @@ json sheetDescriptor(const std::vector<PackedFrame>& frames, int width, int heig
   return d;
 }
 
-void addSheetJobs(const fs::path& recipe, const json& r, JobList& jobs) {
-  const SheetRecipe s = parseRecipe(recipe, r);
+std::vector<int> readScales(const json& r) {
+  const auto scales = r.value("scales", std::vector<int>{1, 2});
+  for (int sc : scales)
+    if (sc != 1 && sc != 2 && sc != 4) throw BuildError("scales may only hold 1, 2 and 4");
+  if (std::find(scales.begin(), scales.end(), 1) == scales.end()) throw BuildError("scales must include 1");
+  return scales;
+}
+
+Job sheetJob(const fs::path& recipe, const json& r, const std::string& sheet, const char* version,
+             const std::vector<fs::path>& svgs, size_t scales, std::function<std::vector<fs::path>(const Context&)> run) {
   Job job;
-  job.id = "sheet:" + s.sheet;
+  // The "sheet:" prefix gives every sheet its contact sheet.
+  job.id = "sheet:" + sheet;
   job.origin = recipe.string();
-  job.weight = 2.0 + 0.1 * s.frames.size() * s.scales.size();
+  job.weight = 2.0 + 0.1 * svgs.size() * scales;
   const std::string text = r.dump();
-  job.hash = [s, text](const Context&) {
+  job.hash = [svgs, text, version](const Context&) {
     Hasher h;
-    h.add(kVersion).add(text);
-    for (const auto& f : s.frames) h.addFile(f.svg);
+    h.add(version).add(text);
+    for (const auto& f : svgs) h.addFile(f);
     return h.hex();
   };
-  job.run = [s](const Context& ctx) { return buildSheet(s, ctx); };
-  jobs.push_back(std::move(job));
+  job.run = std::move(run);
+  return job;
+}
+
+void addSheetJobs(const fs::path& recipe, const json& r, JobList& jobs) {
+  const SheetRecipe s = parseRecipe(recipe, r);
+  std::vector<fs::path> svgs;
+  for (const auto& f : s.frames) svgs.push_back(f.svg);
+  jobs.push_back(sheetJob(recipe, r, s.sheet, kVersion, svgs, s.scales.size(),
+                          [s](const Context& ctx) { return buildSheet(s, ctx); }));
 }
 
 }  // namespace assetgen

@@ -43,6 +43,14 @@ nlohmann::json sheetDescriptor(const std::vector<PackedFrame>& frames, int width
 
 std::string scaleSuffix(int scale);  // 1 -> "", 2 -> "-hd", 4 -> "-ipadhd"
 
+// A recipe's "scales" (default [1, 2]), checked: only 1, 2 and 4, and always 1.
+std::vector<int> readScales(const nlohmann::json& r);
+
+// The job of one sheet recipe, packed or fixed: id "sheet:<sheet>", rebuilt when the recipe, a
+// drawing or the module's version changes.
+Job sheetJob(const fs::path& recipe, const nlohmann::json& r, const std::string& sheet, const char* version,
+             const std::vector<fs::path>& svgs, size_t scales, std::function<std::vector<fs::path>(const Context&)> run);
+
 void addSheetJobs(const fs::path& recipe, const nlohmann::json& r, JobList& jobs);
 
 }  // namespace assetgen

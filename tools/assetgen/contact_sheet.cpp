@@ -134,7 +134,6 @@ void writeSheetContact(const fs::path& sheet, const fs::path& dir) {
 void writePictureContact(const std::vector<fs::path>& pictures, const std::string& name, const fs::path& dir) {
   if (pictures.empty()) return;
   std::vector<cairo_surface_t*> pics;
-  int cellW = 150, cellH = 0;
   for (const auto& p : pictures) {
     cairo_surface_t* s = loadPicture(p);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -142,14 +141,16 @@ void writePictureContact(const std::vector<fs::path>& pictures, const std::strin
       cairo_surface_destroy(s);
       throw BuildError("contact sheet: cannot read " + p.string());
     }
-    cellW = std::max(cellW, cairo_image_surface_get_width(s));
-    cellH = std::max(cellH, cairo_image_surface_get_height(s));
     pics.push_back(s);
   }
-  const double pad = 16;
-  const int cols = std::max(1, std::min(6, static_cast<int>(pics.size())));
+  // Every picture in a cell of its own, shrunk to fit it (the label gives its real size), in a
+  // roughly square grid, so the sheet stays within cairo's 32767-pixel surfaces however many
+  // pictures there are.
+  const double cell = 240, pad = 16;
+  const int cols = std::max(1, std::min(static_cast<int>(pics.size()),
+                                        std::max(6, static_cast<int>(std::ceil(std::sqrt(pics.size()))))));
   const int rows = static_cast<int>((pics.size() + cols - 1) / cols);
-  const double cw = cellW + pad, chh = cellH + pad + 20;
+  const double cw = cell + pad, chh = cell + pad + 20;
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(cols * cw + pad),
                                                     static_cast<int>(rows * chh + pad));
   cairo_t* cr = cairo_create(out);
@@ -158,15 +159,17 @@ void writePictureContact(const std::vector<fs::path>& pictures, const std::strin
   for (size_t i = 0; i < pics.size(); ++i) {
     const double x = pad + (i % cols) * cw, y = pad + (i / cols) * chh;
     const int w = cairo_image_surface_get_width(pics[i]), h = cairo_image_surface_get_height(pics[i]);
+    const double k = std::min({1.0, cell / std::max(1, w), cell / std::max(1, h)});
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_rectangle(cr, 0, 0, w * k, h * k);
     cairo_clip(cr);
-    checkerboard(cr, w, h);
+    checkerboard(cr, static_cast<int>(std::ceil(w * k)), static_cast<int>(std::ceil(h * k)));
+    cairo_scale(cr, k, k);
     cairo_set_source_surface(cr, pics[i], 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
-    label(cr, x, y + h + 14, pictures[i].filename().string() + " " + std::to_string(w) + "x" + std::to_string(h));
+    label(cr, x, y + h * k + 14, pictures[i].filename().string() + " " + std::to_string(w) + "x" + std::to_string(h));
     cairo_surface_destroy(pics[i]);
   }
   cairo_destroy(cr);

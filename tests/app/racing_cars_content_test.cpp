@@ -125,7 +125,7 @@ json sequencesOf(const std::string& game, const std::string& car) {
           {{"name", "smile"}, {"frames", {smile}}}, seq("speed", speed, 1000, 1)};
 }
 
-// Where the Part's layout puts each frame: 2 from the top and left edges, 2 apart, row by row.
+// Where the fixed layout puts each frame: 2 from the top and left edges, 2 apart, row by row.
 std::vector<std::array<int, 2>> layoutOf(const Sheet& s, int fh) {
   std::vector<std::array<int, 2>> at;
   int y = 2, n = 0;

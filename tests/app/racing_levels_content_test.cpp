@@ -112,13 +112,14 @@ std::vector<json> levelsOf(const Game& g) {
 }
 
 // The names a mode's levels may use: its shape table in the tree once it is there, else the
-// shapes the Parts bind.
+// shapes the game's tables bind.
 std::set<std::string> obstacleNames(const Game& g) {
   std::set<std::string> names;
   const fs::path table = resources() / base(g) / "Physics/o-farm.json";
-  if (fs::exists(table))
-    for (const auto& [name, fixtures] : readJson(table).at("data").items()) names.insert(name);
-  else
+  if (fs::exists(table)) {
+    const json shapes = readJson(table);  // kept alive while its items are read
+    for (const auto& [name, fixtures] : shapes.at("data").items()) names.insert(name);
+  } else
     for (const auto& [name, size] : kShapes.at(g.folder)) names.insert(name);
   return names;
 }

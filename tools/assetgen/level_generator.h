@@ -10,7 +10,7 @@
 namespace assetgen {
 
 // Level `index` (0-based) of the game, in the level file format. Throws BuildError when the
-// level's spec cannot be laid out (an unknown obstacle, too few points for its features).
+// level's recipe entry cannot be laid out (an unknown obstacle, too few points for its features).
 nlohmann::json generateLevel(const GameRules& rules, size_t index);
 
 // The parallax file, each row wide enough for a level whose outline ends at `longestX`.

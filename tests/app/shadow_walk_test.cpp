@@ -59,9 +59,13 @@ TEST_F(ShadowWalk, TheMenuAndEverySlideOnTheRealScenery) {
   for (int i = 1; i <= count; ++i) {
     SCOPED_TRACE("slide " + std::to_string(i));
     open({{"slide_index", i}});
+    ASSERT_EQ(play().slideIndex(), i);
     waitForVehicle();
     ASSERT_TRUE(play().vehicle().picture);
     shot("shadow-real-slide" + std::to_string(i));
+    backKey();  // a slide opens afresh from the menu
+    settle();
+    ASSERT_EQ(scene(), kMenu);
   }
 }
 

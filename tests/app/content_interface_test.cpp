@@ -61,7 +61,8 @@ const Bound kPictures[] = {
     {"Assets/Interface/loading.png", 64, 64, 2},
     {"Assets/Interface/close.png", 40, 39, 2},
     {"Assets/Interface/checkmark.png", 22, 17, 2},
-    {"Assets/Interface/shadow-panel.png", 52, 52, 2},
+    // the shadow game's round vehicle tray, drawn at 280 x 280
+    {"Assets/Interface/shadow-panel.png", 280, 280, 2},
     // home cards: drawn 109.2 x 183.75 inside the 120 x 191 frames, then scaled by 1.25
     {"Assets/Cars/Interface/home-1.png", 109, 184, 4},
     {"Assets/Cars/Interface/home-2.png", 109, 184, 4},

@@ -45,4 +45,28 @@ TEST_F(ShadowWalk, AChildPlaysEverySlideFromTheHomeScreen) {
   EXPECT_EQ(current<Menu>().slider()->currentPage(), 1);
 }
 
+// The menu and every slide at 1280 x 720 on the shipped scenery, each slide with its first
+// vehicle waiting on the panel and its first silhouette shown: one look at each scene as a child
+// sees it.
+TEST_F(ShadowWalk, TheMenuAndEverySlideOnTheRealScenery) {
+  start(1280, 720);
+  settle();
+  tap(current<Scenes::landing::LandingScene>().cards()[2]);
+  settle();
+  ASSERT_EQ(scene(), kMenu);
+  shot("shadow-real-menu");
+  const int count = Classes::Shadow::slideCount();
+  for (int i = 1; i <= count; ++i) {
+    SCOPED_TRACE("slide " + std::to_string(i));
+    open({{"slide_index", i}});
+    ASSERT_EQ(play().slideIndex(), i);
+    waitForVehicle();
+    ASSERT_TRUE(play().vehicle().picture);
+    shot("shadow-real-slide" + std::to_string(i));
+    backKey();  // a slide opens afresh from the menu
+    settle();
+    ASSERT_EQ(scene(), kMenu);
+  }
+}
+
 }  // namespace

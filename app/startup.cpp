@@ -18,6 +18,8 @@
 #include "common/comp_download_manager.h"
 #include "common/comp_localization.h"
 #include "common/comp_sound-control.h"
+#include "common/scene-info.h"
+#include "common/scene-languages.h"
 #include "config.h"
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
@@ -125,6 +127,9 @@ void registerScenes() {
   Scenes::Puzzle::scene_puzzle_pieces::registerScene();
   Scenes::Puzzle::scene_settings::registerScene();
   Scenes::SpinWheel::daily_spin::registerScene();
+  // The earlier language and info scenes: nothing opens them but their tests and walks.
+  common::scene_languages::registerScene();
+  common::scene_info::registerScene();
   // Stand-ins for the games not built yet; a game registered above keeps its own scene.
   Scenes::placeholder_game::registerScenes();
 }

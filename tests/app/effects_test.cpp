@@ -83,13 +83,17 @@ TEST_F(EffectsTest, CornerBlockerGoesAsFarUpAsTheHostsAncestorsReach) {
 
 TEST_F(EffectsTest, SteamStartedTwiceIsOneStreamAndEachPuffIsGoneAt5000Ms) {
   auto group = layerOnTop();
+  // A dark sky behind, so that the faint puffs show in the screenshot.
+  auto night = group->insert(engine::Rect::create(rt->content().visibleWidth(), rt->content().visibleHeight()));
+  night->setAnchor(0, 0);
+  night->setFillColor(0.1f, 0.15f, 0.3f);
   auto source = group->insert(engine::Rect::create(60, 20));
   source->setPosition(400, 350);
   fx::generateSteam(group, source);
   fx::generateSteam(group, source);
   EXPECT_TRUE(fx::steamRunning());
   rt->advance(110);
-  ASSERT_EQ(group->numChildren(), 2u) << "the source and one puff after 100 ms";
+  ASSERT_EQ(group->numChildren(), 3u) << "the sky, the source and one puff after 100 ms";
   const auto firstPuff = group->children().back();
   const double made = rt->now();
   EXPECT_GE(firstPuff->x(), 400 - 30);
@@ -97,7 +101,7 @@ TEST_F(EffectsTest, SteamStartedTwiceIsOneStreamAndEachPuffIsGoneAt5000Ms) {
   EXPECT_GE(firstPuff->y(), 330);
   EXPECT_LE(firstPuff->y(), 370);
   rt->advance(1000);
-  EXPECT_EQ(group->numChildren(), 1u + 11u) << "one puff every 100 ms, not two";
+  EXPECT_EQ(group->numChildren(), 2u + 11u) << "one puff every 100 ms, not two";
   rt->advance(2400);
   shot("effects-steam");
   rt->advance(made + 4980 - rt->now());

@@ -158,7 +158,7 @@ TEST_F(ParentalGateTest, EveryWayOutAloneOrTwoAtOnceSendsOneEventAndLeavesTheOwn
   const Way close = [this](ParentalGate& g) { tap(g.closeButton()); };
   // A lift on the darkened layer, clear of the panel.
   const Way layer = [this](ParentalGate&) {
-    input().tap(10, 200);
+    input().tap(820, 300);
     rt->step();
   };
   const Way back = [this](ParentalGate&) { backKey(); };
@@ -202,6 +202,25 @@ TEST_F(ParentalGateTest, EveryWayOutAloneOrTwoAtOnceSendsOneEventAndLeavesTheOwn
     EXPECT_EQ(completes + cancels, 1) << c.name;
     rt->advance(600);
   }
+}
+
+TEST_F(ParentalGateTest, OnTheDarkenedLayerOnlyTheLiftIsTheGatesAFingerGoingDownAndATapPassBeneath) {
+  auto beneath = scenes().currentScene()->view()->insert(engine::Rect::create(40, 40));
+  beneath->setPosition(820, 300);  // clear of the panel
+  beneath->setAlpha(0);
+  beneath->setHitTestable(true);
+  std::vector<std::string> heard;
+  beneath->addTouchListener([&heard](const engine::TouchEvent& e) { return heard.push_back(e.phase), true; });
+  beneath->addTapListener([&heard](const engine::TapEvent&) { return heard.push_back("tap"), true; });
+  auto gate = open();
+  const double lift = rt->now();
+  input().tap(820, 300);
+  EXPECT_EQ(heard, (std::vector<std::string>{"began", "tap"}));
+  EXPECT_EQ(cancels, 0);
+  rt->advance(lift + 90 - rt->now());
+  EXPECT_EQ(cancels, 0) << "the layer cancels 100 ms after the lift";
+  rt->advance(lift + 120 - rt->now());
+  EXPECT_EQ(cancels, 1);
 }
 
 TEST_F(ParentalGateTest, ClearRemovesEverythingButTheGateGroup) {

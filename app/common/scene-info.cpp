@@ -186,15 +186,15 @@ void InfoScene::buildBar() {
     tab.icon = tab.group->insert(pictureOrBlank(file(kTabs[i].icon), kTabs[i].w, kTabs[i].h));
     tab.icon->setPosition(kPlate / 2, kPlate / 2);
     const int page = i + 1;
-    onLift(tab.group, [this, page] { jump(page, true); });
+    onLift(tab.group, [this, page] { jump(page); });
   }
   next_ = bar_->insert(pictureOrBlank(file("arrow-next.png"), 15, 23));
   next_->setPosition(155, 12);
   prev_ = bar_->insert(pictureOrBlank(file("arrow-prev.png"), 15, 23));
   prev_->setPosition(-27, 12);
   prev_->setVisible(false);
-  onLift(next_, [this] { jump(std::min(current_ + 1, kPages), false); });
-  onLift(prev_, [this] { jump(std::max(current_ - 1, 1), false); });
+  onLift(next_, [this] { jump(std::min(current_ + 1, kPages)); });
+  onLift(prev_, [this] { jump(std::max(current_ - 1, 1)); });
 }
 
 void InfoScene::turnOn(int page) {
@@ -207,10 +207,10 @@ void InfoScene::turnOn(int page) {
   }
 }
 
-void InfoScene::jump(int page, bool fromTab) {
-  if (!slides_ || !slides_->quickJumpTo(page)) return;
-  if (!fromTab) current_ = page;
-  turnOn(page);
+// The quick jump's onSlide makes the page current and turns its tab on; a refused jump changes
+// nothing.
+void InfoScene::jump(int page) {
+  if (slides_) slides_->quickJumpTo(page);
 }
 
 void InfoScene::onSlide(int index) {

@@ -113,7 +113,7 @@ class InfoScene : public engine::Scene {
   void addLink(const engine::GroupPtr& page, float x, float y, float w, float h, float alpha, std::string opens);
   void buildBar();
   void turnOn(int page);
-  void jump(int page, bool fromTab);
+  void jump(int page);
   void onSlide(int index);
   void leave();
 

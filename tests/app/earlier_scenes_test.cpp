@@ -80,7 +80,8 @@ TEST_F(EarlierScenes, APickSavesOnlyTheLanguageRebuildsTheWordsAndLeavesTheSpeec
   struct Case {
     const char* english;
     const char* native;
-  } cases[] = {{"French", "Français"}, {"Dutch", "Nederlands"}};  // shipped, then downloadable
+    const char* car;  // the word table's "car"
+  } cases[] = {{"French", "Français", "Voiture"}, {"Dutch", "Nederlands", "Auto"}};  // shipped, then downloadable
   for (const auto& c : cases) {
     go(common::scene_languages::kName);
     tapAt(nameOf(c.english).text);
@@ -88,6 +89,7 @@ TEST_F(EarlierScenes, APickSavesOnlyTheLanguageRebuildsTheWordsAndLeavesTheSpeec
     EXPECT_EQ(G().language_name, c.native);
     EXPECT_EQ(saved("language"), engine::Record(c.english));
     EXPECT_EQ(saved("language_name"), engine::Record(c.native));
+    EXPECT_EQ(G().localization->get("car"), c.car) << "the word table is rebuilt";
     EXPECT_EQ(G().lang_dir, dirBefore) << c.english;
     EXPECT_EQ(G().lang_path, pathBefore) << c.english << ": the previous language's recordings stay in use";
     EXPECT_EQ(saved("lang_path"), savedPathBefore);
@@ -95,7 +97,6 @@ TEST_F(EarlierScenes, APickSavesOnlyTheLanguageRebuildsTheWordsAndLeavesTheSpeec
     rt->advance(600);
     EXPECT_EQ(scene(), "Scenes.landing") << "scene-main-menu is no scene: home instead";
   }
-  EXPECT_EQ(G().localization->get("car"), "Auto") << G().localization->get("car");
 }
 
 TEST_F(EarlierScenes, TheLanguageSceneLeavesForItsTargetWithItsEffect) {

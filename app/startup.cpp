@@ -18,6 +18,8 @@
 #include "common/comp_download_manager.h"
 #include "common/comp_localization.h"
 #include "common/comp_sound-control.h"
+#include "common/scene-info.h"
+#include "common/scene-languages.h"
 #include "config.h"
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
@@ -125,6 +127,9 @@ void registerScenes() {
   Scenes::Puzzle::scene_puzzle_pieces::registerScene();
   Scenes::Puzzle::scene_settings::registerScene();
   Scenes::SpinWheel::daily_spin::registerScene();
+  // The earlier language and info scenes: nothing opens them but their tests and walks.
+  common::scene_languages::registerScene();
+  common::scene_info::registerScene();
   // Stand-ins for the games not built yet; a game registered above keeps its own scene.
   Scenes::placeholder_game::registerScenes();
 }
@@ -188,7 +193,9 @@ void mapFontNames(engine::Runtime& rt) {
 
 }  // namespace
 
-void main(engine::Runtime& rt, Options options) {
+namespace steps {
+
+void services(engine::Runtime& rt, const Options& options) {
   Globals& g = G();
   auto& app = rt.service<engine::AppControl>();
 
@@ -217,17 +224,17 @@ void main(engine::Runtime& rt, Options options) {
   // 4. The settings table.
   g.config = {flagPref("music"), flagPref("sound"), flagPref("overlay"),
               flagPref("border"), flagPref("autosnap"), flagPref("hint")};
+}
 
-  // 5. Jigsaw layout values and sizes.
+void layoutValues() {
+  Globals& g = G();
   g.loffsetx = 0;
   g.roffsetx = 0;
   g.yoffset = 10;
   g.lscalex = 0.65;
-  g.possible_sizes = jigsawSizes();
-  const auto size = textPref("selected_size");
-  const auto found = size ? g.possible_sizes.find(*size) : g.possible_sizes.end();
-  g.selected_size = found != g.possible_sizes.end() ? found->second : g.possible_sizes.at("3x3");
+}
 
+void screenModes(engine::Runtime& rt) {
   // 6. Objects are placed by their centre.
   engine::defaultAnchor() = {0.5f, 0.5f};
 
@@ -239,6 +246,86 @@ void main(engine::Runtime& rt, Options options) {
     if (e.keyName == "volumeUp" || e.keyName == "volumeDown") common::applyImmersiveMode();
     return false;
   });
+}
+
+bool readSettings() {
+  Globals& g = G();
+  // 10 - 13. Saved music, language and difficulty.
+  g.music = textPref("music");
+  auto savedLanguage = textPref("language");
+  // A language the app does not offer would leave every word and recording missing: it counts
+  // as never saved.
+  if (savedLanguage && !g.localization->offers(*savedLanguage)) savedLanguage.reset();
+  const auto savedLanguageName = textPref("language_name");
+  g.dificulty = textPref("dificulty") == "hard" ? "hard" : "easy";
+  if (savedLanguage) {
+    g.language = *savedLanguage;
+    g.language_name = savedLanguageName.value_or(*savedLanguage);
+  }
+  return savedLanguage.has_value();
+}
+
+void startMusic() {
+  Globals& g = G();
+  // 14. The theme music, unless it was switched off.
+  if (g.music == "off")
+    g.sound_controls->stop_music();
+  else
+    g.sound_controls->play_music(themeMusic());
+}
+
+void chooseLanguage(bool languageSaved) {
+  Globals& g = G();
+  // 15.
+  g.sound = "on";
+
+  // 16. Without a saved language the device's locale chooses.
+  if (!languageSaved) {
+    const auto [language, name] = languageForCode(g.device->language);
+    g.language = language;
+    g.language_name = name;
+  }
+
+  // 17, 18. Where the recordings lie.
+  std::tie(g.lang_dir, g.lang_path) = savedSpeechFolder(g.language);
+
+  // 20. The word table.
+  g.localization->construct();
+}
+
+void finish(engine::Runtime& rt) {
+  Globals& g = G();
+  // 22.
+  common::logSelectContent("app_level", "start");
+
+  // 23 - 25. The install time behind the start-up rules.
+  g.interstitial_counter = -1;
+  if (const auto installed = wholePref("day_of_install", kFirstClockSecond, kLastClockSecond)) {
+    g.day_of_install = *installed;
+  } else {
+    g.day_of_install = rt.osTimeSeconds();
+    savePref("day_of_install", g.day_of_install);
+  }
+
+  // 26. The home scene, directly: no effect, no parameters, not through the navigator.
+  registerScenes();
+  rt.service<engine::SceneManager>().gotoScene(Scenes::landing::kName);
+}
+
+}  // namespace steps
+
+void main(engine::Runtime& rt, Options options) {
+  Globals& g = G();
+  steps::services(rt, options);
+
+  // 5. Jigsaw layout values and sizes.
+  steps::layoutValues();
+  g.possible_sizes = jigsawSizes();
+  const auto size = textPref("selected_size");
+  const auto found = size ? g.possible_sizes.find(*size) : g.possible_sizes.end();
+  g.selected_size = found != g.possible_sizes.end() ? found->second : g.possible_sizes.at("3x3");
+
+  steps::screenModes(rt);
 
   // 8. The ad and analytics facades: empty in the simulator, the bridge on a device.
   g.ads = std::make_shared<common::Ads>();
@@ -256,40 +343,9 @@ void main(engine::Runtime& rt, Options options) {
   g.sound_controls->prepare_effect_local(startSounds());
   g.sound_controls->prepare_effect_local(racingSounds());
 
-  // 10 - 13. Saved music, language and difficulty.
-  g.music = textPref("music");
-  auto savedLanguage = textPref("language");
-  // A language the app does not offer would leave every word and recording missing: it counts
-  // as never saved.
-  if (savedLanguage && !g.localization->offers(*savedLanguage)) savedLanguage.reset();
-  const auto savedLanguageName = textPref("language_name");
-  g.dificulty = textPref("dificulty") == "hard" ? "hard" : "easy";
-  if (savedLanguage) {
-    g.language = *savedLanguage;
-    g.language_name = savedLanguageName.value_or(*savedLanguage);
-  }
-
-  // 14. The theme music, unless it was switched off.
-  if (g.music == "off")
-    g.sound_controls->stop_music();
-  else
-    g.sound_controls->play_music(themeMusic());
-
-  // 15.
-  g.sound = "on";
-
-  // 16. Without a saved language the device's locale chooses.
-  if (!savedLanguage) {
-    const auto [language, name] = languageForCode(g.device->language);
-    g.language = language;
-    g.language_name = name;
-  }
-
-  // 17, 18. Where the recordings lie.
-  std::tie(g.lang_dir, g.lang_path) = savedSpeechFolder(g.language);
-
-  // 20. The word table.
-  g.localization->construct();
+  const bool languageSaved = steps::readSettings();
+  steps::startMusic();
+  steps::chooseLanguage(languageSaved);
 
   // 21. The speech pack: its report arrives before download_language returns. What a killed run
   // left goes first, so a half-downloaded archive is fetched anew.
@@ -297,21 +353,7 @@ void main(engine::Runtime& rt, Options options) {
   g.download_manager->addEventListener("onDownloadFinished", onGlobalDownloadFinished);
   g.download_manager->download_language(g.language);
 
-  // 22.
-  common::logSelectContent("app_level", "start");
-
-  // 23 - 25. The install time behind the start-up rules.
-  g.interstitial_counter = -1;
-  if (const auto installed = wholePref("day_of_install", kFirstClockSecond, kLastClockSecond)) {
-    g.day_of_install = *installed;
-  } else {
-    g.day_of_install = rt.osTimeSeconds();
-    savePref("day_of_install", g.day_of_install);
-  }
-
-  // 26. The home scene, directly: no effect, no parameters, not through the navigator.
-  registerScenes();
-  rt.service<engine::SceneManager>().gotoScene(Scenes::landing::kName);
+  steps::finish(rt);
 }
 
 void start(engine::Runtime& rt, Options options) {

@@ -53,6 +53,25 @@ void registerScenes();
 // The start-up sequence (steps 1 to 26), for a runtime whose screen configuration has run.
 void main(engine::Runtime& rt, Options options = {});
 
+// The steps that the earlier start-up (main_old.h) shares with main, in the order main runs them.
+namespace steps {
+// 1 - 4: no status bar; the services published in G(), the font names, the back-key listener,
+// the settings table.
+void services(engine::Runtime& rt, const Options& options);
+// The jigsaw layout values (part of 5): loffsetx 0, roffsetx 0, yoffset 10, lscalex 0.65.
+void layoutValues();
+// 6, 7: objects placed by their centre; sticky immersive mode.
+void screenModes(engine::Runtime& rt);
+// 10 - 13: the saved music, language (when offered) and difficulty; true when a language was saved.
+bool readSettings();
+// 14: the theme music unless music is "off".
+void startMusic();
+// 15 - 20: sound on, the locale's language when none was saved, the speech folder, the word table.
+void chooseLanguage(bool languageSaved);
+// 22 - 26: the start event, the install time, the scenes registered and the home scene opened.
+void finish(engine::Runtime& rt);
+}  // namespace steps
+
 // The screen configuration, then the start-up sequence: what the binary runs at start.
 void start(engine::Runtime& rt, Options options = {});
 

@@ -1,5 +1,6 @@
 #include "common/comp_ads.h"
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/native/ads.h"
 #include "engine/native/analytics.h"
@@ -17,25 +18,49 @@ DeviceAds::DeviceAds(std::shared_ptr<AdBridge> bridge) : bridge_(std::move(bridg
 
 void DeviceAds::init() { bridge_->init(); }
 
-void DeviceAds::loadInterstitial() {
-  bridge_->loadSAV();
-  bridge_->loadSAI();
-  bridge_->loadAMI();
-}
-
 bool DeviceAds::hasInterstitial() { return bridge_->hasInterstitial(); }
 
 bool DeviceAds::canShowInterstitial() { return nowMs() - lastShown_ > kPacingMs; }
 
+namespace {
+// The first source that holds one, else AMI without asking.
+void showFirstInterstitial(AdBridge& bridge) {
+  if (bridge.hasSAV())
+    bridge.showSAV();
+  else if (bridge.hasSAI())
+    bridge.showSAI();
+  else
+    bridge.showAMI();
+}
+
+void loadEverySource(AdBridge& bridge) {
+  bridge.loadSAV();
+  bridge.loadSAI();
+  bridge.loadAMI();
+}
+}  // namespace
+
+void DeviceAds::loadInterstitial() { loadEverySource(*bridge_); }
+
 void DeviceAds::showInterstitial() {
   if (!canShowInterstitial()) return;
   lastShown_ = nowMs();
-  if (bridge_->hasSAV())
-    bridge_->showSAV();
-  else if (bridge_->hasSAI())
-    bridge_->showSAI();
-  else
-    bridge_->showAMI();
+  showFirstInterstitial(*bridge_);
+}
+
+void BridgeAds::loadInterstitial() { loadEverySource(*bridge_); }
+
+void BridgeAds::showInterstitial() { showFirstInterstitial(*bridge_); }
+
+void BridgeAds::showAds() {
+  if (bannerShown_) return;
+  bridge_->show();
+  bannerShown_ = true;
+}
+
+void BridgeAds::hideAd() {
+  bridge_->hide();
+  bannerShown_ = false;
 }
 
 namespace {
@@ -64,6 +89,9 @@ class LocalBridge : public AdBridge {
   void LogEvent(const std::string& name, const engine::Record& params) override {
     if (auto* rt = engine::Runtime::current()) rt->service<engine::Analytics>().logEvent(name, params);
   }
+  // The stand-in has no banner to draw: it only tells the console.
+  void show() override { engine::logInfo("ads: banner shown (the stand-in draws none)"); }
+  void hide() override { engine::logInfo("ads: banner hidden"); }
 
  private:
   static engine::Ads* ads() {

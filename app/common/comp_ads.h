@@ -33,6 +33,9 @@ class AdBridge {
   virtual void showAMI() = 0;
   virtual void ainit() = 0;
   virtual void LogEvent(const std::string& name, const engine::Record& params) = 0;
+  // The banner (only the earlier start-up's facade shows it); a bridge without one does nothing.
+  virtual void show() {}
+  virtual void hide() {}
 };
 
 // The empty facade (simulator): every operation does nothing.
@@ -44,10 +47,11 @@ class Ads {
   virtual bool hasInterstitial() { return false; }
   virtual bool canShowInterstitial() { return false; }
   virtual void showInterstitial() {}
-  // Banners, panels and rewarded advertisements are not shown: these do nothing on devices too.
+  // Banners, panels and rewarded advertisements are not shown: these do nothing on devices too
+  // (the earlier start-up's BridgeAds shows the banner).
   void loadAds() {}
-  void showAds() {}
-  void hideAd() {}
+  virtual void showAds() {}
+  virtual void hideAd() {}
   void loadPanel() {}
   void showPanel() {}
   void hidePanel() {}
@@ -91,6 +95,25 @@ class Analytics {
     (void)name;
     (void)params;
   }
+};
+
+// The earlier start-up's facade on a device: the bridge itself, without pacing and without init.
+// An interstitial may show whenever one is loaded (SAV, else SAI, else AMI); showAds shows the
+// bridge's banner only while it is not already shown, hideAd hides it and notes that it is hidden.
+class BridgeAds : public Ads {
+ public:
+  explicit BridgeAds(std::shared_ptr<AdBridge> bridge) : bridge_(std::move(bridge)) {}
+  void loadInterstitial() override;
+  bool hasInterstitial() override { return bridge_->hasInterstitial(); }
+  bool canShowInterstitial() override { return true; }
+  void showInterstitial() override;
+  void showAds() override;
+  void hideAd() override;
+  bool bannerShown() const { return bannerShown_; }
+
+ private:
+  std::shared_ptr<AdBridge> bridge_;
+  bool bannerShown_ = false;
 };
 
 // The bridge itself, its LogEvent published as logEvent.

@@ -3,6 +3,7 @@
 // the maker's social page and the support mail. The addresses are settings of the theme
 // configuration (Assets/<theme>/config.json):
 //   "store_page_url"     the store's page address; a package id is appended to it
+//   "info_rate_apk"      the package id the earlier info scene's rating page opens
 //   "app_more_apps_url"  the store's search for the maker's apps (G().app_more_apps_url)
 //   "support_mail"       the support mail address
 //   "social_app_link"    the maker's page in the social network's app (an app link)

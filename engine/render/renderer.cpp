@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -106,10 +107,23 @@ bool Shading::operator==(const Shading& o) const {
          (!mask || sameAffine(maskFromPixel, o.maskFromPixel));
 }
 
+namespace {
+// Textures are made and dropped on the main thread; atomic all the same, since it costs nothing.
+std::atomic<uint64_t> g_liveTextureBytes{0};
+uint64_t textureBytes(int width, int height) {
+  return width > 0 && height > 0 ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 : 0;
+}
+}  // namespace
+
 Texture::Texture(unsigned id, int width, int height)
-    : id_(id), width_(width), height_(height), generation_(g_contextGeneration) {}
+    : id_(id), width_(width), height_(height), generation_(g_contextGeneration) {
+  g_liveTextureBytes += textureBytes(width_, height_);
+}
+
+uint64_t Texture::liveBytes() { return g_liveTextureBytes.load(); }
 
 Texture::~Texture() {
+  g_liveTextureBytes -= textureBytes(width_, height_);
   if (id_ && ownsName(generation_)) glDeleteTextures(1, &id_);
 }
 

@@ -63,6 +63,9 @@ class Texture {
   unsigned id() const { return id_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // The bytes every texture alive right now holds (pictures, canvases and text alike), at four
+  // bytes a pixel.
+  static uint64_t liveBytes();
 
  private:
   unsigned id_;

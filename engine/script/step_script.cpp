@@ -148,6 +148,12 @@ StepScriptResult runStepScript(Runtime& rt, const std::string& script, const std
       if (w.size() != 2) return fail("usage: expect-scene NAME");
       const std::string current = rt.service<SceneManager>().currentSceneName();
       if (current != w[1]) return fail("expected scene " + w[1] + ", current is " + current);
+    } else if (cmd == "goto") {
+      if (w.size() != 2) return fail("usage: goto NAME");
+      auto& scenes = rt.service<SceneManager>();
+      if (!scenes.hasScene(w[1])) return fail("no scene is registered as " + w[1]);
+      scenes.gotoScene(w[1]);
+      rt.step();
     } else {
       return fail("unknown step: " + cmd);
     }

@@ -11,6 +11,8 @@
 //   resume
 //   shot home-1                     # OUT/home-1.png; fails when it cannot be written whole
 //   expect-scene Scenes.landing     # fails the run when the current scene differs
+//   goto common.scene-info          # changes to a registered scene at once (no effect); a name
+//                                   # no scene is registered under fails the run
 //   expect-quit                     # fails unless the app has quit
 //
 // A run ends after the last step, or at the first failed expectation or error, which names the

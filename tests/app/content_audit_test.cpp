@@ -22,6 +22,10 @@
 
 #include "engine/files/archive.h"
 #include "engine/sheet/image_sheet.h"
+#include "common/comp_fx.h"
+#include "common/comp_parental-gate.h"
+#include "common/scene-info.h"
+#include "common/scene-languages.h"
 #include "startup.h"
 #include "support/content_files.h"
 #include "support/headless.h"
@@ -230,7 +234,18 @@ std::vector<std::string> requiredPaths() {
       kMusic,
       "fonts/Roboto-Bold.ttf",            "fonts/DoctorSoosBold.ttf",
       "fonts/aliases.json",
+      // The earlier language and info scenes, the parental gate and the effects module.
+      common::scene_languages::kClose,    common::scene_languages::kCheck,
+      common::comp_parental_gate::kLock,  common::comp_parental_gate::kClose,
+      common::comp_parental_gate::kAnswerButton, common::comp_parental_gate::kErrorMark,
+      common::comp_fx::kFoam,             common::comp_fx::kStar,
+      common::comp_fx::kRays,             common::comp_fx::kSmiley,
   };
+  for (const char* name : {"btn-moreapps.png", "btn-rate.png", "btn-info.png", "btn-connect.png", "button-bg.png",
+                           "review.png", "about.png", "connect.png", "logo.png", "main-bg.png", "arrow-next.png",
+                           "arrow-prev.png", "button-home.png"})
+    paths.push_back(std::string("common/Images/scene-info/") + name);
+  for (const auto& app : common::scene_info::appList()) paths.push_back(app.image);
   for (const auto& [key, file] : effects()) paths.push_back(file);
   for (const auto& p : racingPaths()) paths.push_back(p);
   for (const auto& p : racingCarPaths()) paths.push_back(p);
@@ -444,7 +459,7 @@ TEST(ContentAudit, FontAliasesNameShippedFonts) {
   REQUIRE_TREE();
   const json aliases = json::parse(slurp(resources() / "fonts/aliases.json"));
   for (const char* name : {"Roboto-Bold.ttf", "Roboto-Bold", "DoctorSoosBold.ttf", "Doctor Soos Light 1.1.ttf", "arial",
-                           "Courier New Bold"}) {
+                           "Courier New Bold", "Helvetica"}) {
     ASSERT_TRUE(aliases.contains(name)) << name;
     const fs::path file = resources() / "fonts" / aliases[name].get<std::string>();
     EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0u, 10000u) << name << " -> " << file;

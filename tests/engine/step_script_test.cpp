@@ -73,6 +73,22 @@ TEST_F(StepScript, WalksThroughScenes) {
   EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.error;
 }
 
+TEST_F(StepScript, GotoChangesToARegisteredSceneAtOnce) {
+  const auto r = runStepScript(rt,
+                               "goto Scenes.b\n"
+                               "expect-scene Scenes.b\n"
+                               "goto Scenes.b   # already there: nothing changes\n"
+                               "expect-scene Scenes.b\n"
+                               "goto Scenes.a\n"
+                               "expect-scene Scenes.a\n",
+                               "unused");
+  EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.error;
+  const auto refused = runStepScript(rt, "goto Scenes.c\n", "unused");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("Scenes.c"), std::string::npos) << refused.error;
+  EXPECT_EQ(rt.service<SceneManager>().currentSceneName(), "Scenes.a");
+}
+
 TEST_F(StepScript, FailuresNameTheirLine) {
   struct Case {
     const char* script;
@@ -93,6 +109,9 @@ TEST_F(StepScript, FailuresNameTheirLine) {
       {"drag 0 0 10 10 1e20\n", 1},
       {"wait 1\nexpect-quit\n", 2},
       {"expect-quit now\n", 1},
+      {"wait 1\ngoto Scenes.nowhere\n", 2},
+      {"goto\n", 1},
+      {"goto Scenes.a Scenes.b\n", 1},
   };
   for (const auto& c : cases) {
     const auto r = runStepScript(rt, c.script, "unused");

@@ -1,5 +1,6 @@
 #include "Scenes/placeholder_game.h"
 
+#include "Scenes/Games/learning_frame.h"
 #include "Scenes/Jigsaw/jigsaw.h"
 #include "Scenes/Jigsaw/main-menu.h"
 #include "Scenes/Jigsaw/transition-helper.h"
@@ -158,6 +159,7 @@ void registerScenes() {
   Scenes::Jigsaw::transition_helper::registerScene();
   Scenes::Shadow::main_menu::registerScene();
   Scenes::Shadow::shadow::registerScene();
+  Scenes::Games::registerScenes();
   auto& sm = engine::Runtime::current()->service<engine::SceneManager>();
   for (const Game& game : games()) {
     if (sm.hasScene(game.scene)) continue;

@@ -17,8 +17,8 @@
 //             and puts the theme music back (or stops it when `music` is "off"). The back button
 //             takes the way home of the pause dialog: the transition route to the home scene.
 //
-// registerScenes() registers the games built since (the jigsaw's and the shadow game's scenes), then a stand-in under
-// every name that nothing registered yet, so a real game registered before it replaces its
+// registerScenes() registers the games built since (the jigsaw's, the shadow game's and the four
+// learning games' scenes), then a stand-in under every name that nothing registered yet, so a real game registered before it replaces its
 // stand-in.
 #include <memory>
 #include <string>

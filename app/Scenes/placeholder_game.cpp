@@ -26,10 +26,6 @@ const std::vector<Game>& games() {
   static const std::vector<Game> list{
       {"Scenes.Puzzle.main-menu", "Puzzles", Kind::Menu},
       {"Scenes.Memory.memory", "Memory", Kind::Memory},
-      {"Scenes.Games.scene-game-sorting", "Sorting", Kind::Learning},
-      {"Scenes.Games.scene-game-sound", "Sounds", Kind::Learning},
-      {"Scenes.Games.scene-game-true-false", "True or False", Kind::Learning},
-      {"Scenes.Games.scene-game-shadows", "Word Shadows", Kind::Learning},
       {"Scenes.Games.scene-racing", "Racing", Kind::Racing, "saved_car_index", "saved_level_index",
        "Assets/Cars/Games/Sounds/Music/Kids_Bg.mp3"},
       {"Scenes.Games.scene-speed-racing", "Speed Racing", Kind::Racing, "saved_speed_car_index",
@@ -92,7 +88,6 @@ void PlaceholderScene::create(const engine::Record&) {
     });
   }
 
-  if (game_.kind == Kind::Learning) loadInterstitial();
   if (game_.kind == Kind::Racing) {
     car_ = savedIndex(game_.carPref);
     level_ = savedIndex(game_.levelPref);

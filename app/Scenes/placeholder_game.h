@@ -8,8 +8,6 @@
 //             the home scene; the back key slides down to it.
 //   memory    the back button (top left) goes home by the transition route; the back key slides
 //             down home; an interstitial is asked for on entering; leaving cancels every tween.
-//   learning  (sorting, sound, true/false, word-shadow): as memory, but the interstitial is asked
-//             for when the scene is built.
 //   racing    (racing, speed, hill, monster): when built it reads its saved car and level (1 when
 //             never saved), asks for an interstitial and starts its own music unless `music` is
 //             "off" (then stops the music). The back key pauses on the first press and stays on
@@ -30,7 +28,7 @@
 
 namespace Scenes::placeholder_game {
 
-enum class Kind { Menu, Memory, Learning, Racing };
+enum class Kind { Menu, Memory, Racing };
 
 struct Game {
   const char* scene;

@@ -82,7 +82,12 @@ TEST_F(ShadowsGame, AChildPlaysToTheEndAndReplays) {
     // The back button is covered while the celebration runs.
     tap(game().backButton());
     EXPECT_EQ(scene(), kName);
-    rt->advance(6000);
+    rt->advance(2500);
+    const size_t beforePops = mark();
+    const int popped = popBalloons();
+    EXPECT_GE(popped, 1) << "balloons burst under a finger";
+    EXPECT_EQ(playedSince(beforePops, "baloon_pop"), popped);
+    rt->advance(3500);
     ASSERT_TRUE(game().replayButton()) << "8.5 s after the last turn went";
     EXPECT_FALSE(game().celebration());
     rt->advance(1100);
@@ -100,6 +105,39 @@ TEST_F(ShadowsGame, AChildPlaysToTheEndAndReplays) {
   const std::vector<std::pair<int, int>> want{{1, 3}, {1, 3}, {1, 4}, {1, 4}, {1, 4}, {1, 5}, {1, 5}, {1, 5},
                                               {2, 3}, {2, 3}, {2, 3}, {2, 4}, {2, 4}, {2, 4}, {2, 5}};
   EXPECT_EQ(sizes, want);
+}
+
+// Taps while the turn comes in do nothing; repeated wrong taps keep a tile at its place; a tap
+// on the question speaks the name again unless its pulse still runs.
+TEST_F(ShadowsGame, TapsDuringTheEntranceWrongTapsAndTheQuestionsPulse) {
+  start();
+  open(kName);
+  tap(tileOf(true));
+  EXPECT_EQ(game().count(), 0) << "the first 2000 ms block";
+  waitUnblocked();
+
+  auto wrong = tileOf(false);
+  size_t m = mark();
+  for (int i = 0; i < 4; ++i) {
+    tap(wrong);
+    rt->advance(60);
+  }
+  EXPECT_EQ(playedSince(m, "no"), 4);
+  rt->advance(500);
+  EXPECT_FLOAT_EQ(wrong->x(), *wrong->ox);
+  EXPECT_EQ(game().count(), 0);
+
+  auto q = game().question();
+  rt->advance(200);  // the entrance's pulse (from 600 ms) is over by 2200 ms
+  ASSERT_FALSE(q->pulsing());
+  m = mark();
+  tap(q->label);
+  EXPECT_EQ(playedSince(m, q->name), 1) << "the name is spoken again";
+  tap(q->node);
+  EXPECT_EQ(playedSince(m, q->name), 1) << "not while the pulse runs";
+  rt->advance(1700);
+  tap(q->node);
+  EXPECT_EQ(playedSince(m, q->name), 2);
 }
 
 }  // namespace

@@ -172,6 +172,62 @@ TEST_F(SortingGame, ATileOverBothPanelsCountsLeftAndThumbnailsStack) {
   }
 }
 
+// A second wrong drop while the panel still shakes shakes it from its home, so it never drifts;
+// a drag cancelled by the system sends the tile home silently; a tile caught on its way back
+// stops and then jumps to the finger; a touch that slides onto the tile does not move it.
+TEST_F(SortingGame, ShakesCancelledDragsAndCatchingATile) {
+  start();
+  open(kName);
+  rt->advance(2320 - 600);
+  auto wrong = panelFor(false);
+  size_t m = mark();
+  dropOn(wrong);
+  rt->advance(100);
+  dropOn(wrong);
+  EXPECT_EQ(playedSince(m, "no"), 2);
+  rt->advance(600);
+  EXPECT_FLOAT_EQ(wrong->x(), wrong->homeX);
+
+  const auto& tile = run()->tile();
+  m = mark();
+  auto from = centre(tile);
+  input().touchBegin(0, from.x, from.y);
+  input().touchMove(0, from.x - 100, from.y - 150);
+  rt->step();
+  input().suspend();
+  input().resume();
+  rt->advance(400);
+  EXPECT_EQ(playedSince(m, "no"), 0);
+  EXPECT_FLOAT_EQ(tile->x(), tile->homeX);
+  EXPECT_FLOAT_EQ(tile->y(), tile->homeY);
+  EXPECT_EQ(run()->position(), 0u);
+
+  // Released beside both panels, caught 100 ms into its way back.
+  const float W = rt->content().visibleWidth();
+  const float beside = run()->left()->contentBounds().yMax + tile->height() / 2 + 20;
+  dropAt(W / 2 - 200, beside);
+  rt->advance(100);
+  from = centre(tile);
+  input().touchBegin(0, from.x, from.y);
+  rt->advance(200);
+  EXPECT_NEAR(centre(tile).x, from.x, 0.01) << "it stops where it is";
+  input().touchMove(0, from.x + 30, from.y - 20);
+  rt->step();
+  EXPECT_NEAR(centre(tile).x, from.x + 30, 0.5) << "its centre jumps to the finger";
+  input().touchEnd(0, from.x + 30, from.y - 20);
+  rt->advance(400);
+
+  // A touch that begins beside the tile and slides onto it.
+  from = centre(tile);
+  input().touchBegin(0, from.x - 150, from.y);
+  input().touchMove(0, from.x, from.y);
+  input().touchMove(0, from.x + 40, from.y - 40);
+  rt->step();
+  input().touchEnd(0, from.x + 40, from.y - 40);
+  rt->step();
+  EXPECT_FLOAT_EQ(tile->x(), tile->homeX) << "a touch that began beside it does not move it";
+}
+
 TEST_F(SortingGame, PanelSizeFollowsTheScreenShape) {
   for (const auto& [w, h, holderW] : {std::tuple{1280, 720, 397.2f}, std::tuple{1024, 768, 364.1f}}) {
     start(w, h);

@@ -1,5 +1,6 @@
 #include "Scenes/placeholder_game.h"
 
+#include "Scenes/Games/learning_frame.h"
 #include "Scenes/Jigsaw/jigsaw.h"
 #include "Scenes/Jigsaw/main-menu.h"
 #include "Scenes/Jigsaw/transition-helper.h"
@@ -25,10 +26,6 @@ namespace Scenes::placeholder_game {
 const std::vector<Game>& games() {
   static const std::vector<Game> list{
       {"Scenes.Puzzle.main-menu", "Puzzles", Kind::Menu},
-      {"Scenes.Games.scene-game-sorting", "Sorting", Kind::Learning},
-      {"Scenes.Games.scene-game-sound", "Sounds", Kind::Learning},
-      {"Scenes.Games.scene-game-true-false", "True or False", Kind::Learning},
-      {"Scenes.Games.scene-game-shadows", "Word Shadows", Kind::Learning},
       {"Scenes.Games.scene-racing", "Racing", Kind::Racing, "saved_car_index", "saved_level_index",
        "Assets/Cars/Games/Sounds/Music/Kids_Bg.mp3"},
       {"Scenes.Games.scene-speed-racing", "Speed Racing", Kind::Racing, "saved_speed_car_index",
@@ -91,7 +88,6 @@ void PlaceholderScene::create(const engine::Record&) {
     });
   }
 
-  if (game_.kind == Kind::Learning) loadInterstitial();
   if (game_.kind == Kind::Racing) {
     car_ = savedIndex(game_.carPref);
     level_ = savedIndex(game_.levelPref);
@@ -158,6 +154,7 @@ void registerScenes() {
   Scenes::Shadow::main_menu::registerScene();
   Scenes::Shadow::shadow::registerScene();
   Scenes::Memory::memory::registerScene();
+  Scenes::Games::registerScenes();
   auto& sm = engine::Runtime::current()->service<engine::SceneManager>();
   for (const Game& game : games()) {
     if (sm.hasScene(game.scene)) continue;

@@ -6,9 +6,6 @@
 // handler. By kind:
 //   menu      (picture puzzle menu): the home button (lower left) slides up to
 //             the home scene; the back key slides down to it.
-//   learning  (sorting, sound, true/false, word-shadow): the back button (top left) goes home by
-//             the transition route; the back key slides down home; an interstitial is asked for
-//             when the scene is built; leaving cancels every tween.
 //   racing    (racing, speed, hill, monster): when built it reads its saved car and level (1 when
 //             never saved), asks for an interstitial and starts its own music unless `music` is
 //             "off" (then stops the music). The back key pauses on the first press and stays on
@@ -16,8 +13,9 @@
 //             and puts the theme music back (or stops it when `music` is "off"). The back button
 //             takes the way home of the pause dialog: the transition route to the home scene.
 //
-// registerScenes() registers the games built since (the jigsaw's, the shadow game's and the memory game's scenes), then a stand-in under
-// every name that nothing registered yet, so a real game registered before it replaces its
+// registerScenes() registers the games built since (the jigsaw's, the shadow game's, the memory
+// game's and the four learning games' scenes), then a stand-in under every name that nothing
+// registered yet, so a real game registered before it replaces its
 // stand-in.
 #include <memory>
 #include <string>
@@ -29,7 +27,7 @@
 
 namespace Scenes::placeholder_game {
 
-enum class Kind { Menu, Learning, Racing };
+enum class Kind { Menu, Racing };
 
 struct Game {
   const char* scene;

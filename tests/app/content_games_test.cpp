@@ -163,6 +163,63 @@ TEST(ContentGames, CelebrationPicturesAndTheirCopies) {
   EXPECT_EQ(smileyHd.h, 336);
 }
 
+// The learning games' pictures at the sizes the games show them, with "-hd" copies where they are
+// shown larger than their base size; the sorting mask is one rounded shape covering a category
+// picture exactly at twice its size (its "-hd" copy at once).
+TEST(ContentGames, LearningGamePicturesAtTheirSizes) {
+  const struct {
+    const char* file;
+    int w, h;
+    bool hd;
+  } pictures[] = {
+      {"Assets/Interface/btnReplay", 70, 73, true},
+      {"Assets/Cars/Games/Sorting/targetHolder", 662, 412, false},
+      {"Assets/Cars/Games/Sorting/panels/land", 548, 416, false},
+      {"Assets/Cars/Games/Sorting/panels/air", 548, 416, false},
+      {"Assets/Cars/Games/Sorting/panels/water", 548, 416, false},
+      {"Assets/Cars/Games/Sorting/mask", 274, 208, true},
+      {"Assets/Cars/Games/Sorting/panel", 128, 128, true},
+  };
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.file);
+    const Pixels base = load(resources() / (std::string(p.file) + ".png"));
+    EXPECT_EQ(base.w, p.w);
+    EXPECT_EQ(base.h, p.h);
+    if (!p.hd) continue;
+    const Pixels hd = load(resources() / (std::string(p.file) + "-hd.png"));
+    EXPECT_EQ(hd.w, 2 * p.w);
+    EXPECT_EQ(hd.h, 2 * p.h);
+  }
+  // The mask: opaque across the picture, cut round at the corners.
+  for (const char* file : {"mask.png", "mask-hd.png"}) {
+    const Pixels m = load(resources() / "Assets/Cars/Games/Sorting" / file);
+    ASSERT_GT(m.w, 0) << file;
+    EXPECT_EQ(m.at(m.w / 2, m.h / 2)[3], 255) << file;
+    EXPECT_EQ(m.at(m.w / 2, 1)[3], 255) << file << ": the top edge is covered";
+    EXPECT_EQ(m.at(1, m.h / 2)[3], 255) << file << ": the side is covered";
+    EXPECT_LT(m.at(0, 0)[3], 40) << file << ": a rounded corner";
+  }
+  // The category pictures are scenery filling their whole rectangle.
+  for (const char* category : {"land", "air", "water"}) {
+    const Pixels pic = load(resources() / "Assets/Cars/Games/Sorting/panels" / (std::string(category) + ".png"));
+    ASSERT_GT(pic.w, 0) << category;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{pic.w - 1, pic.h - 1}, std::pair{pic.w / 2, pic.h / 2}})
+      EXPECT_EQ(pic.at(x, y)[3], 255) << category << " at " << x << "," << y;
+  }
+}
+
+// The learning games' own sounds: short, heard, not clipped.
+TEST(ContentGames, LearningGameSoundsDecode) {
+  for (const char* name : {"no", "button", "puzzle-come", "puzzle-go"}) {
+    const auto d = testsupport::decodeSound(resources() / "Assets/Cars/Games/Education/Sounds" / (std::string(name) + ".mp3"));
+    ASSERT_TRUE(d.ok) << name;
+    EXPECT_GE(d.seconds(), 0.1) << name;
+    EXPECT_LE(d.seconds(), 1.0) << name;
+    EXPECT_GT(d.peak(), 0.1) << name;
+    EXPECT_LT(d.peak(), 1.0) << name;
+  }
+}
+
 class ContentGamesEngine : public testsupport::HeadlessTest {};
 
 TEST_F(ContentGamesEngine, EngineLoadsBothSheetsAtTheirFramesShownSizes) {

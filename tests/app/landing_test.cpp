@@ -14,6 +14,7 @@
 #include "Classes/Slider.h"
 #include "Classes/Text.h"
 #include "Classes/Util/Director.h"
+#include "Classes/Util/Overlay.h"
 #include "Scenes/placeholder_game.h"
 #include "app/fixtures/home_fixture.h"
 #include "common/comp_backbutton.h"
@@ -52,6 +53,8 @@ class Home : public hometest::HomeTest {
       backKey();
     }
     settle();
+    // A learning game's timed waits outlive it: the home screen takes touches once they end.
+    while (!Classes::Util::Overlay::global_overlays().empty()) rt->step();
   }
 };
 

@@ -1,0 +1,57 @@
+#pragma once
+// "Scenes.Games.scene-game-shadows": the word-shadow game on the learning-game frame. A turn
+// names a vehicle (written and spoken) above a board of thumbnails; the child taps the one it
+// names. The right tile's picture flies into the question's frame, which reveals the coloured
+// picture with stars; a wrong tap shakes the tile with "no". 15 right answers end the game.
+//
+// Each turn opens with a blocking 2000 ms while its pieces come in, shuffles the scene's object
+// list (the theme's 60 vehicles) anew, builds the board from its head with the size of the layout
+// step, and asks one of the board's vehicles at random (the same vehicle may come in two turns).
+#include <string>
+#include <vector>
+
+#include "Classes/Games/ShadowGame/Board.h"
+#include "Classes/Games/ShadowGame/ImageQuestion.h"
+#include "Scenes/Games/learning_frame.h"
+
+namespace Scenes::Games::shadows {
+
+constexpr const char* kName = "Scenes.Games.scene-game-shadows";
+constexpr int kGoal = 15;
+constexpr double kAnswerMs = 2500, kTurnBlockMs = 2000, kFlyDelayMs = 300, kFlyMs = 700, kFadeMs = 300;
+constexpr float kBarTop = 20, kQuestionY = 70, kBoardBottom = 10;
+
+// The layout step after a board was built with turn counter `counter` (which then becomes
+// counter + 1): the step moves on whenever the new counter is a multiple of 3, never past 6.
+int nextLayoutStep(int step, int newCounter);
+
+class ShadowsScene : public LearningScene {
+ public:
+  ShadowsScene();
+
+  const std::vector<std::string>& data() const { return data_; }
+  int layoutStep() const { return step_; }
+  int turnCounter() const { return turn_; }
+  const Classes::Games::ShadowGame::BoardPtr& board() const { return board_; }
+  const Classes::Games::ShadowGame::ImageQuestionPtr& question() const { return question_; }
+  const engine::DisplayObjectPtr& flown() const { return flown_; }
+
+ protected:
+  void buildGame() override;
+  void buildTurn() override;
+  void hideTurn() override;
+  void removeTurn() override;
+  void release() override;
+
+ private:
+  void touched(const Classes::Games::ShadowGame::BoardNodePtr& tile);
+
+  TileSheets sheets_;
+  std::vector<std::string> data_;
+  int step_ = 1, turn_ = 1;
+  Classes::Games::ShadowGame::BoardPtr board_;
+  Classes::Games::ShadowGame::ImageQuestionPtr question_;
+  engine::DisplayObjectPtr flown_;
+};
+
+}  // namespace Scenes::Games::shadows

@@ -1,0 +1,84 @@
+#include "Scenes/Games/scene-game-sound.h"
+
+#include "Classes/Games/CartoonFX.h"
+#include "Classes/Util/Collision.h"
+#include "Scenes/Games/scene-game-shadows.h"
+#include "common/comp_sound-control.h"
+#include "engine/core/runtime.h"
+#include "globals.h"
+
+namespace Scenes::Games::sound {
+
+namespace SN = Classes::Games::SoundGame;
+
+const std::array<const char*, 17>& noisyVehicles() {
+  static const std::array<const char*, 17> ids{"airplane",   "ambulance", "bicycle",   "bike",       "fighter-jet", "fire-engine",
+                                               "helicopter", "horsecart", "rocket",    "satellite",  "scooter",     "ship",
+                                               "skateboard", "sportscar", "submarine", "train",      "tram"};
+  return ids;
+}
+
+SoundScene::SoundScene() : LearningScene({.name = kName, .goal = kGoal, .answerMs = kAnswerMs, .barTop = kBarTop}) {}
+
+void SoundScene::buildGame() {
+  sheets_ = TileSheets::open();
+  data_.assign(noisyVehicles().begin(), noisyVehicles().end());
+  shuffle(data_);
+  buildTurn();
+}
+
+void SoundScene::buildTurn() {
+  const auto& content = engine::Runtime::current()->content();
+  const float W = content.visibleWidth(), H = content.visibleHeight();
+  const std::string asked = data_[ask_];
+  const auto size = board_layouts[static_cast<size_t>(step_ - 1)];
+  board_ = view()->insert(SN::Board::construct(sheets_.education, sheets_.mainmenu, size.rows, size.columns, data_, asked));
+  board_->setPosition((W - board_->width()) / 2, H - board_->height() - kBoardBottom);
+  question_ = view()->insert(SN::ImageQuestion::construct(sheets_.education, asked));
+  question_->setPosition((W - question_->width() * static_cast<float>(G().globalScale)) / 2, kQuestionY);
+  board_->toFront();
+  ask_ = (ask_ + 1) % data_.size();
+  question_->show(0);
+  board_->show(500);
+  std::weak_ptr<engine::Scene> weak = weak_from_this();
+  board_->onElementMoved = [weak](const SN::BoardNodePtr& tile) {
+    if (auto* self = live(weak)) static_cast<SoundScene*>(self)->moved(tile);
+  };
+  ++turn_;
+  step_ = shadows::nextLayoutStep(step_, turn_);
+}
+
+void SoundScene::moved(const SN::BoardNodePtr& tile) {
+  const auto& target = question_ ? question_->getTarget() : nullptr;
+  if (!target || tile->name != question_->name) return;
+  const auto d = Classes::Util::Collision::distanceToCenter(tile, target);
+  if (!d || *d >= kSnap) return;
+  target->setVisible(false);
+  tile->placed = true;
+  tile->marked = false;
+  const auto corner = target->localToContent({0, 0});
+  const auto at = board_->contentToLocal(corner);
+  tile->setPosition(at.x, at.y);
+  const auto centre = view()->contentToLocal({corner.x + tile->getWidth() / 2, corner.y + tile->getHeight() / 2});
+  view()->insert(Classes::Games::CartoonFX::emitCardsStars(centre.x, centre.y));
+  common::playSoundKey("star");
+  common::playSoundKey("click");
+  board_->onElementMoved = nullptr;
+  rightAnswer();
+}
+
+void SoundScene::hideTurn() {
+  if (board_) board_->hide();
+  if (question_) question_->hide();
+}
+
+void SoundScene::removeTurn() {
+  if (board_) board_->removeSelf();
+  if (question_) question_->removeSelf();
+  board_.reset();
+  question_.reset();
+}
+
+void SoundScene::release() { sheets_ = {}; }
+
+}  // namespace Scenes::Games::sound

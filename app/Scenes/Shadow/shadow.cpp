@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Classes/NextButton.h"
 #include "Classes/Util/Director.h"
 #include "Classes/Util/Overlay.h"
 #include "Scenes/Puzzle/play_cheer.h"
@@ -295,19 +296,8 @@ void ShadowScene::endCelebration() {
 }
 
 void ShadowScene::showNextButton() {
-  next_ = Classes::Button::constructFromSheet({.off = "button-next", .on = "button-next", .parent = view(), .sc = 1});
-  const float w = next_->width(), h = next_->height();
-  const float x = visibleW() - 70, y = (visibleH() - 30) / 2;
-  // Grows about its own centre from half size: the origin is its top-left corner.
-  next_->setScale(0.5f, 0.5f);
-  next_->setPosition(x + w / 4, y + h / 4);
-  next_->setAlpha(0);
-  auto& tweens = engine::transition();
-  tweens.to(next_, {{"alpha", 1}}, {.time = 500});
-  tweens.to(next_, {{"xScale", 1}, {"yScale", 1}, {"x", x}, {"y", y}}, {.time = 1000, .easing = "outBack"});
-  common::playSoundKey("bubble-pop");
   Weak weak = weak_from_this();
-  next_->onRelease([weak] {
+  next_ = Classes::NextButton::appear(view(), [weak] {
     auto* self = live(weak);
     auto& director = G().Director;
     if (!self || !director) return;

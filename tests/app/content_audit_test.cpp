@@ -35,17 +35,7 @@ using nlohmann::json;
 
 namespace {
 
-fs::path resources() {
-  const char* dir = std::getenv("TG_RESOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
-// Fails the calling test when the tree is not there at all, so every later check reads clearly.
-#define REQUIRE_TREE()                                                                        \
-  do {                                                                                        \
-    ASSERT_FALSE(resources().empty()) << "TG_RESOURCE_DIR is not set";                         \
-    ASSERT_TRUE(fs::is_directory(resources())) << resources() << " is missing: build `content`"; \
-  } while (0)
+fs::path resources() { return testsupport::builtTree(); }
 
 std::string slurp(const fs::path& file) { return testsupport::readFile(file); }
 

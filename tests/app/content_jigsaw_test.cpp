@@ -24,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Pixels;
 
-fs::path resourceDir() {
-  const char* dir = std::getenv("TG_RESOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
-#define REQUIRE_TREE() ASSERT_TRUE(fs::is_directory(resourceDir())) << "TG_RESOURCE_DIR is missing: build `content`"
+fs::path resourceDir() { return testsupport::builtTree(); }
 
 // The four sizes the player can choose, on the board's 520 × 390 inner area; t is the margin that
 // widens a cell into its piece canvas.

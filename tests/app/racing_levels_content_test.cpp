@@ -26,16 +26,7 @@ using nlohmann::json;
 
 namespace {
 
-fs::path resources() {
-  const char* dir = std::getenv("TG_RESOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
-#define REQUIRE_TREE()                                                                        \
-  do {                                                                                        \
-    ASSERT_FALSE(resources().empty()) << "TG_RESOURCE_DIR is not set";                         \
-    ASSERT_TRUE(fs::is_directory(resources())) << resources() << " is missing: build `content`"; \
-  } while (0)
+fs::path resources() { return testsupport::builtTree(); }
 
 json readJson(const fs::path& p) { return json::parse(testsupport::readFile(p)); }
 

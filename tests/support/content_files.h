@@ -1,11 +1,26 @@
 #pragma once
 // Decoders for checking built content: a picture as straight RGBA, a sound as mono samples.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// The built resource tree the tests read (TG_RESOURCE_DIR); empty when it is not set.
+inline std::filesystem::path builtTree() {
+  const char* dir = std::getenv("TG_RESOURCE_DIR");
+  return dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+// Fails the calling test when the tree is not there at all, so every later check reads clearly.
+#define REQUIRE_TREE()                                                                              \
+  do {                                                                                              \
+    ASSERT_FALSE(::testsupport::builtTree().empty()) << "TG_RESOURCE_DIR is not set";               \
+    ASSERT_TRUE(std::filesystem::is_directory(::testsupport::builtTree()))                          \
+        << ::testsupport::builtTree() << " is missing: build `content`";                           \
+  } while (0)
 
 struct Pixels {
   int w = 0, h = 0;

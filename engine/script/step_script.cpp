@@ -12,6 +12,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/script/finger_steps.h"
 #include "engine/scene/scene_manager.h"
 
 namespace engine {
@@ -130,6 +131,9 @@ StepScriptResult runStepScript(Runtime& rt, const std::string& script, const std
     } else if (cmd == "drag") {
       if (!numbers(w, 5, n, -kFarthest, kFarthest) || n[4] < 0) return fail("usage: drag X0 Y0 X1 Y1 MS");
       input.drag(n[0], n[1], n[2], n[3], n[4]);
+      rt.step();
+    } else if (isFingerStep(cmd)) {
+      if (auto usage = runFingerStep(input, w); !usage.empty()) return fail(usage);
       rt.step();
     } else if (cmd == "key") {
       if (w.size() != 2) return fail("usage: key NAME");

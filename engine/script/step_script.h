@@ -6,6 +6,9 @@
 //   wait 1500
 //   tap 410 300
 //   drag 120 400 700 400 600        # from x y, to x y, over ms
+//   down 1 900 600                  # finger 1 goes down, moves, lifts (finger_steps.h)
+//   move 1 920 600
+//   up 1 920 600
 //   key back
 //   suspend
 //   resume

@@ -51,6 +51,7 @@ TEST_F(RacingBankTest, NegativeBankIsShownPositiveAndStoredWithTheNextChange) {
          {"selected_car", 1}});
   R::GameConfig::load();
   EXPECT_EQ(R::global_coin_count(), 12);
+  EXPECT_TRUE(R::game_config()["global_coin_count"].is_number_integer()) << "stored as 12, not 12.0";
   EXPECT_EQ((*stored())["global_coin_count"], -12) << "mended in memory only";
   auto c = counter();
   EXPECT_EQ(shown(c), "12");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/comp_sound-control.h"
 
@@ -66,16 +67,17 @@ void CarSelect::showCar(int position) {
 void CarSelect::buildControls() {
   controls = insert(engine::Group::create());
   std::weak_ptr<CarSelect> weak = std::static_pointer_cast<CarSelect>(shared_from_this());
-  auto act = [weak](void (CarSelect::*step)()) {
-    return [weak, step] {
+  // A press plays "button", then shows the car it stands for.
+  auto press = [weak](std::function<void(CarSelect&)> show) {
+    return [weak, show = std::move(show)] {
       if (auto self = weak.lock()) {
         common::playSoundKey("button");
-        ((*self).*step)();
+        show(*self);
       }
     };
   };
   prevButton = picture(controls, "btn-prev", kButtonWidth, kButtonHeight);
-  onTouchEnd(prevButton, act(&CarSelect::showPrevious));
+  onTouchEnd(prevButton, press([](CarSelect& s) { s.showPrevious(); }));
   constexpr float kGap = 5, kAfterButton = 10, kLower = 5;
   float x = kButtonWidth + kAfterButton;
   for (size_t i = 0; i < kCars.size(); ++i, x += kDotSize + kGap) {
@@ -83,17 +85,12 @@ void CarSelect::buildControls() {
     dot.empty = picture(dot.group, "pg-empty", kDotSize, kDotSize, x, kLower);
     dot.full = picture(dot.group, "pg-full", kDotSize, kDotSize, x, kLower);
     const int position = static_cast<int>(i) + 1;
-    onTouchEnd(dot.group, [weak, position] {
-      if (auto self = weak.lock()) {
-        common::playSoundKey("button");
-        self->showCar(position);
-      }
-    });
+    onTouchEnd(dot.group, press([position](CarSelect& s) { s.showCar(position); }));
     dots.push_back(dot);
   }
   const float nextX = x - kGap + kAfterButton;
   nextButton = picture(controls, "btn-next", kButtonWidth, kButtonHeight, nextX);
-  onTouchEnd(nextButton, act(&CarSelect::showNext));
+  onTouchEnd(nextButton, press([](CarSelect& s) { s.showNext(); }));
   const float rowWidth = nextX + kButtonWidth;
   controls->setPosition((kPanelWidth - rowWidth) / 2, kPanelHeight / 2 + 80);
 }
@@ -105,13 +102,12 @@ void CarSelect::listenForSwipes() {
     auto self = weak.lock();
     if (!self) return false;
     auto& starts = self->swipeStarts_;
-    const auto it = std::find_if(starts.begin(), starts.end(), [&](const auto& s) { return s.first == e.id; });
     if (e.phase == "began") {
-      if (it != starts.end()) it->second = {e.xStart, e.yStart};
-      else starts.emplace_back(e.id, engine::Point{e.xStart, e.yStart});
+      starts[e.id] = {e.xStart, e.yStart};
       return true;
     }
     if (e.phase != "ended" && e.phase != "cancelled") return false;
+    const auto it = starts.find(e.id);
     if (it == starts.end()) return false;
     // Only the touch that began here: a later touch of the same id began elsewhere.
     const bool sameTouch = it->second.x == e.xStart && it->second.y == e.yStart;

@@ -12,6 +12,7 @@
 // previous and next wrap around. A touch that began on the panel and ends on it having moved more
 // than 20 across plays "swipe" and shows the previous car (moved right) or the next (moved left).
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ class CarSelect : public engine::Group {
   void listenForSwipes();
   int selected_ = 1;
   // Where the touch that began on the panel began, by touch id (a swipe is judged from it).
-  std::vector<std::pair<int, engine::Point>> swipeStarts_;
+  std::map<int, engine::Point> swipeStarts_;
 };
 
 using CarSelectPtr = std::shared_ptr<CarSelect>;

@@ -60,6 +60,7 @@ LiveCounts liveCounts(Runtime& rt) {
   c.add("timers", of<Timers>(rt, [](const Timers& t) { return t.activeCount(); }));
   c.add("keyListeners", of<Input>(rt, [](const Input& i) { return i.keyListenerCount(); }));
   c.add("systemListeners", of<Input>(rt, [](const Input& i) { return i.systemListenerCount(); }));
+  c.add("touchListeners", of<Input>(rt, [](const Input& i) { return i.touchListenerCount(); }));
   c.add("frameHooks", rt.frameHookCount());
   c.add("eventSinks", rt.eventSinkCount());
   c.add("activityProbes", rt.activityProbeCount());

@@ -76,6 +76,16 @@ void Input::removeSystemListener(ListenerId id) {
   std::erase_if(systemListeners_, [id](const auto& e) { return e.first == id; });
 }
 
+ListenerId Input::addTouchListener(WorldTouchListener fn) {
+  const ListenerId id = nextListenerId();
+  touchListeners_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Input::removeTouchListener(ListenerId id) {
+  std::erase_if(touchListeners_, [id](const auto& e) { return e.first == id; });
+}
+
 // --- delivery ---
 
 void Input::deliverQueued() {
@@ -130,15 +140,28 @@ void Input::handleTouch(const std::string& phase, int id, float x, float y) {
 }
 
 void Input::sendTouch(TouchEvent& e) {
-  if (auto f = focus(e.id)) {
-    f->dispatchTouch(e);
-    return;
+  if (sendTouchToObjects(e) || touchListeners_.empty()) return;
+  e.target = nullptr;
+  // By id over a copy: a listener may remove itself or another one while we call them.
+  std::vector<ListenerId> ids;
+  for (const auto& l : touchListeners_) ids.push_back(l.first);
+  for (ListenerId id : ids) {
+    auto found =
+        std::find_if(touchListeners_.begin(), touchListeners_.end(), [id](const auto& l) { return l.first == id; });
+    if (found == touchListeners_.end()) continue;
+    auto fn = found->second;  // a copy: the listener may remove itself while it runs
+    fn(e);
   }
+}
+
+bool Input::sendTouchToObjects(TouchEvent& e) {
+  if (auto f = focus(e.id)) return f->dispatchTouch(e);
   focus_.erase(e.id);  // gone or removed: drop it quietly
   for (const auto& obj : rt_.stage().hitTest({e.x, e.y})) {
     if (obj->isRemoved()) continue;  // removed by an earlier listener of this event
-    if (obj->dispatchTouch(e)) break;
+    if (obj->dispatchTouch(e)) return true;
   }
+  return false;
 }
 
 void Input::sendTap(float x, float y, int id) {

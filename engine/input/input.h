@@ -11,6 +11,11 @@
 // released when its touch ends or is cancelled; a focus object that is removed meanwhile is
 // dropped quietly and the touch falls back to hit-testing.
 //
+// World-wide touch listeners hear every touch phase that no display object handled: nothing lay
+// under the point, no listener there reported it handled, or the focus object did not. They are
+// called in the order they were added, each with the event's id and positions (target is null);
+// removing one, also from inside its own call, takes effect at once.
+//
 // One touch at a time unless multitouch is on: while a touch is down, other touches (their every
 // phase) are ignored.
 //
@@ -67,6 +72,7 @@ struct SystemEvent {
 
 using KeyListener = std::function<bool(const KeyEvent&)>;
 using SystemListener = std::function<void(const SystemEvent&)>;
+using WorldTouchListener = std::function<void(const TouchEvent&)>;
 
 class Input {
  public:
@@ -96,8 +102,11 @@ class Input {
   void removeKeyListener(ListenerId id);
   ListenerId addSystemListener(SystemListener fn);
   void removeSystemListener(ListenerId id);
+  ListenerId addTouchListener(WorldTouchListener fn);
+  void removeTouchListener(ListenerId id);
   size_t keyListenerCount() const { return keyListeners_.size(); }
   size_t systemListenerCount() const { return systemListeners_.size(); }
+  size_t touchListenerCount() const { return touchListeners_.size(); }
   bool suspended() const { return suspended_; }
 
   // --- injection (tests and step scripts); coordinates in content units ---
@@ -140,6 +149,7 @@ class Input {
   void deliver(const Pending& p);
   void handleTouch(const std::string& phase, int id, float x, float y);
   void sendTouch(TouchEvent& e);
+  bool sendTouchToObjects(TouchEvent& e);
   void sendTap(float x, float y, int id);
   void handleKey(const std::string& phase, const std::string& keyName);
   void handleSystem(const std::string& type);
@@ -163,6 +173,7 @@ class Input {
   LastTap lastTap_;
   std::vector<std::pair<ListenerId, KeyListener>> keyListeners_;
   std::vector<std::pair<ListenerId, SystemListener>> systemListeners_;
+  std::vector<std::pair<ListenerId, WorldTouchListener>> touchListeners_;
 };
 
 }  // namespace engine

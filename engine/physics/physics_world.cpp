@@ -17,7 +17,12 @@ b2Vec2 toMetres(Point p) { return {unitsToMetres(p.x), unitsToMetres(p.y)}; }
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<physics_detail::World>(runtime)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::start() { impl_->started = true; }
+// Starting also clears a pause: a world that its last user left paused (a race left from its
+// pause dialog) runs again for the next one.
+void PhysicsWorld::start() {
+  impl_->started = true;
+  impl_->paused = false;
+}
 void PhysicsWorld::pause() { impl_->paused = true; }
 void PhysicsWorld::resume() { impl_->paused = false; }
 bool PhysicsWorld::isStarted() const { return impl_->started; }

@@ -43,7 +43,8 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // Starting twice is harmless; the world steps once per frame whatever is called.
+  // Starting twice is harmless; the world steps once per frame whatever is called. start() also
+  // clears a pause, so a new user of the world never inherits a frozen one.
   void start();
   void pause();
   void resume();

@@ -131,6 +131,15 @@ StepScriptResult runStepScript(Runtime& rt, const std::string& script, const std
       if (!numbers(w, 5, n, -kFarthest, kFarthest) || n[4] < 0) return fail("usage: drag X0 Y0 X1 Y1 MS");
       input.drag(n[0], n[1], n[2], n[3], n[4]);
       rt.step();
+    } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+      // Finger steps, so that a walk can hold controls with several fingers at once.
+      if (!numbers(w, 3, n, -kFarthest, kFarthest) || n[0] < 0 || n[0] > kMaxTouchId || n[0] != std::floor(n[0]))
+        return fail("usage: " + cmd + " ID X Y (ID a whole number from 0 to " + std::to_string(kMaxTouchId) + ")");
+      const int id = static_cast<int>(n[0]);
+      if (cmd == "down") input.touchBegin(id, n[1], n[2]);
+      else if (cmd == "move") input.touchMove(id, n[1], n[2]);
+      else input.touchEnd(id, n[1], n[2]);
+      rt.step();
     } else if (cmd == "key") {
       if (w.size() != 2) return fail("usage: key NAME");
       input.key(w[1]);

@@ -6,6 +6,9 @@
 //   wait 1500
 //   tap 410 300
 //   drag 120 400 700 400 600        # from x y, to x y, over ms
+//   down 1 900 600                  # touch 1 goes down at x y (0 is the mouse, fingers 1 and up)
+//   move 1 920 600                  # touch 1 moves to x y
+//   up 1 920 600                    # touch 1 lifts at x y
 //   key back
 //   suspend
 //   resume
@@ -17,8 +20,11 @@
 //
 // A run ends after the last step, or at the first failed expectation or error, which names the
 // step's line number. An app that quits while steps remain fails the run at the first step it
-// did not reach; a walk that means to end by quitting ends with expect-quit. A wait lasts 0 to a
-// day (86400000 ms); coordinates and a drag's time lie within a million of 0.
+// did not reach; a walk that means to end by quitting ends with expect-quit. The touch steps go
+// through Input like real touches: without multitouch a second touch is ignored, and a move or
+// lift of a touch that is not down (never went down, or was cancelled) changes nothing. A wait
+// lasts 0 to a day (86400000 ms); coordinates and a drag's time lie within a million of 0; a
+// touch id is a whole number from 0 to kMaxTouchId.
 #include <filesystem>
 #include <string>
 
@@ -31,6 +37,8 @@ struct StepScriptResult {
   int line = 0;       // the failing step's line (1-based), 0 when ok
   std::string error;  // what went wrong
 };
+
+constexpr int kMaxTouchId = 99;
 
 // The largest script read from a file.
 constexpr size_t kMaxStepScriptBytes = 1 << 20;

@@ -189,6 +189,38 @@ const InputCase kInputCases[] = {
      {"box:began", "box:ended", "box:tap", "box:began", "box:ended", "box:tap2", "box:began", "box:ended",
       "box:tap"},
      66},
+    {"WorldListenerHearsEveryPhaseNoObjectHandledWithItsId",
+     [](World& w) {
+       w.input.setMultitouch(true);
+       w.listen(w.box(0, 0, 100, 100), "box", {"began"});
+       w.input.addTouchListener([&w](const engine::TouchEvent& e) {
+         w.log.push_back("world:" + e.phase + "#" + std::to_string(e.id) + (e.target ? " with a target" : ""));
+       });
+     },
+     [](World& w) {
+       w.input.touchBegin(1, 20, 20);    // the box takes it
+       w.input.touchBegin(2, 200, 200);  // nothing there
+       w.input.touchMove(2, 210, 200);
+       w.input.touchEnd(1, 20, 20);  // the box does not handle the end: the world hears it
+       w.input.touchCancel(2);
+     },
+     {"box:began#1", "world:began#2", "world:moved#2", "box:ended#1", "world:ended#1", "box:tap",
+      "world:cancelled#2"}},
+    {"WorldListenerRemovedFromInsideACallbackHearsNothingMore",
+     [](World& w) {
+       auto ids = std::make_shared<std::vector<engine::ListenerId>>();
+       ids->push_back(w.input.addTouchListener([&w, ids](const engine::TouchEvent& e) {
+         w.log.push_back("first:" + e.phase);
+         w.input.removeTouchListener((*ids)[0]);  // itself, while it runs
+       }));
+       ids->push_back(w.input.addTouchListener([&w, ids](const engine::TouchEvent& e) {
+         w.log.push_back("second:" + e.phase);
+         w.input.removeTouchListener((*ids)[2]);  // one not yet called for this event
+       }));
+       ids->push_back(w.input.addTouchListener([&w](const engine::TouchEvent& e) { w.log.push_back("third:" + e.phase); }));
+     },
+     [](World& w) { w.input.tap(50, 50); },
+     {"first:began", "second:began", "second:ended"}},
     {"HandledKeyStopsOlderKeyListeners",
      [](World& w) {
        w.input.addKeyListener([&w](const engine::KeyEvent& e) {

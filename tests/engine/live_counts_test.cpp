@@ -47,7 +47,7 @@ TEST_F(LiveCountsTest, ReadingTheReportMakesNoServiceAndListsTheEngineFiguresInO
   std::vector<std::string> names;
   for (const auto& item : c.items()) names.push_back(item.name);
   const std::vector<std::string> want{"tweens",         "timers",        "keyListeners",    "systemListeners",
-                                      "frameHooks",     "eventSinks",    "activityProbes",  "displayObjects",
+                                      "touchListeners", "frameHooks",     "eventSinks",    "activityProbes",  "displayObjects",
                                       "bodies",         "joints",        "textures",        "textureBytes",
                                       "playingChannels", "downloads",    "extractions",     "framesStepped",
                                       "framesDrawn"};
@@ -91,16 +91,18 @@ TEST_F(LiveCountsTest, EachFigureFollowsWhatIsMadeAndReturnsWhenItEnds) {
          auto h = rt->service<Timers>().performWithDelay(5000, [] {});
          return std::function<void()>([&, h] { rt->service<Timers>().cancel(h); });
        }},
-      {"key and system listeners", {{"keyListeners", 1}, {"systemListeners", 2}},
+      {"key, system and world touch listeners", {{"keyListeners", 1}, {"systemListeners", 2}, {"touchListeners", 1}},
        [&] {
          auto& input = rt->service<Input>();
          auto k = input.addKeyListener([](const KeyEvent&) { return false; });
          auto s1 = input.addSystemListener([](const SystemEvent&) {});
          auto s2 = input.addSystemListener([](const SystemEvent&) {});
-         return std::function<void()>([&, k, s1, s2] {
+         auto t = input.addTouchListener([](const TouchEvent&) {});
+         return std::function<void()>([&, k, s1, s2, t] {
            rt->service<Input>().removeKeyListener(k);
            rt->service<Input>().removeSystemListener(s1);
            rt->service<Input>().removeSystemListener(s2);
+           rt->service<Input>().removeTouchListener(t);
          });
        }},
       {"a frame hook, a sink and a probe", {{"frameHooks", 1}, {"eventSinks", 1}, {"activityProbes", 1}},

@@ -575,6 +575,13 @@ TEST_F(Physics, WorldStepsOncePerFrameWhileStartedAndNotPaused) {
   world().resume();
   frames(1);
   EXPECT_GT(o->y(), y);
+  // A world left paused by its last user runs again when the next one starts it.
+  world().pause();
+  const float left = o->y();
+  world().start();
+  EXPECT_FALSE(world().isPaused());
+  frames(1);
+  EXPECT_GT(o->y(), left);
   world().setGravity(0, 0);
   b.setLinearVelocity(0, 0);
   const float still = o->y();

@@ -112,6 +112,12 @@ TEST_F(StepScript, FailuresNameTheirLine) {
       {"wait 1\ngoto Scenes.nowhere\n", 2},
       {"goto\n", 1},
       {"goto Scenes.a Scenes.b\n", 1},
+      {"down 1 10\n", 1},
+      {"wait 1\ndown -1 10 10\n", 2},
+      {"move 1.5 10 10\n", 1},
+      {"up 100 10 10\n", 1},
+      {"down 1 10 1e7\n", 1},
+      {"up x 10 10\n", 1},
   };
   for (const auto& c : cases) {
     const auto r = runStepScript(rt, c.script, "unused");
@@ -119,6 +125,34 @@ TEST_F(StepScript, FailuresNameTheirLine) {
     EXPECT_EQ(r.line, c.line) << c.script;
     EXPECT_FALSE(r.error.empty());
   }
+}
+
+TEST(StepScriptFingers, SeveralFingersGoDownMoveAndLiftEachByItsId) {
+  Runtime rt{RuntimeOptions{.graphics = false}};
+  auto& input = rt.service<Input>();
+  input.setMultitouch(true);
+  std::vector<std::string> log;
+  auto pad = rt.stage().insert(std::make_shared<DisplayObject>());
+  pad->setAnchor(0, 0);
+  pad->setSize(200, 200);
+  pad->addTouchListener([&](const TouchEvent& e) {
+    log.push_back(e.phase + "#" + std::to_string(e.id) + "@" + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)));
+    return true;
+  });
+  const auto frame = rt.frameCount();
+  const auto r = runStepScript(rt,
+                               "down 1 10 20\n"
+                               "down 2 100 120\n"
+                               "move 2 150 120\n"
+                               "up 1 10 20\n"
+                               "move 1 50 50   # lifted: nothing\n"
+                               "up 2 150 130\n",
+                               "unused");
+  EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.error;
+  EXPECT_EQ(log, (std::vector<std::string>{"began#1@10,20", "began#2@100,120", "moved#2@150,120", "ended#1@10,20",
+                                           "ended#2@150,130"}));
+  EXPECT_EQ(rt.frameCount() - frame, 6u) << "each step is followed by a frame";
+  EXPECT_TRUE(input.activeTouches().empty());
 }
 
 TEST(StepScriptQuit, AnAppThatQuitsWithStepsLeftFailsAtTheFirstStepItDidNotReach) {

@@ -4,7 +4,8 @@
 // against maxVelocity and how often the drive gate closes, jump height, the engine pitch's range,
 // the tilt 1 s and 2 s after the drop, and flips. Three bands are asserted: no figure is NaN,
 // every car moves forward on flat ground at full throttle without flipping, and the pitch stays
-// within the audio's range.
+// within the audio's range. The speed cars are also driven into the 32-high trees of the speed
+// levels, to show whether they get over them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "Assets/shape_table.h"
 #include "app/fixtures/racing_car_fixture.h"
 #include "support/headless.h"
 
@@ -162,6 +164,31 @@ class CarTuningTest : public CarTest {
     return run;
   }
 
+  // Forward held into a tree of the speed levels standing on flat ground: the time the body's
+  // left edge needs to pass the tree, or a negative number when it never does in 6 s.
+  float overTree(const CarSpec& spec, const std::string& tree, float w, float h) {
+    reset();
+    flatGround(kGroundY, -1000, 60000);
+    auto picture = track->insert(engine::Rect::create(w, h));
+    picture->setAnchor(0, 0);
+    picture->setPosition(700, kGroundY - h);
+    const auto shapes = Assets::requireShapeTable("Assets.Cars.Games.SpeedRacing.Physics.o-farm");
+    engine::BodyDef def;
+    def.type = "static";
+    if (shapes) def.fixtures = shapes->physicsData().fixturesFor(tree, *picture);
+    EXPECT_FALSE(def.fixtures.empty()) << tree;
+    world().addBody(picture, def);
+    setTag(*picture, tags::kObstacle);
+    CarPtr car = place(spec, 200, kGroundY - 150);
+    frames(90);
+    for (int i = 0; i < 360; ++i) {
+      car->accelerate();
+      rt->step();
+      if (car->body->x() > 700 + w) return (i + 1) * static_cast<float>(engine::Runtime::kFrameMs);
+    }
+    return -1;
+  }
+
   std::vector<CarPtr> built_;
 };
 
@@ -202,6 +229,17 @@ TEST_F(CarTuningTest, EveryCarOnFlatHillRampAndDrop) {
     EXPECT_EQ(f.flips, 0);
     EXPECT_GE(pitchMin, kMinPitch);
     EXPECT_LE(pitchMax, kMaxPitch);
+  }
+  report << "# speed cars, forward held into a tree 32 high: ms until the body is past it (-1: never in 6 s)\n";
+  for (const CarSpec& spec : allCars()) {
+    if (std::string(spec.game) != "speed") continue;
+    report << std::setw(18) << traceOf(spec);
+    for (const auto& [tree, w] : {std::pair{"tree-0", 58.0f}, std::pair{"tree-s", 74.0f}}) {
+      const float ms = overTree(spec, tree, w, 32);
+      EXPECT_FALSE(std::isnan(ms));
+      report << tree << " " << std::setw(8) << figure(ms, 0);
+    }
+    report << "\n";
   }
   reset();
   std::ofstream(testsupport::outputDir() / "car-tuning.txt") << report.str();

@@ -40,7 +40,7 @@ constexpr double kJoyJumpMs = 1000, kSlideMs = 1500;
 constexpr int kJoyJumps = 3;
 constexpr float kRightingLimit = 70;  // degrees beyond which the air righting stops the spin
 
-// Registers fn as a per-frame listener that removes itself once `alive` says its owner is gone.
+// Registers fn as a per-frame listener on the car; it removes itself once the car is gone.
 template <class F>
 engine::HookId addOwnedFrameListener(engine::Runtime& rt, std::weak_ptr<Car> weak, F fn) {
   auto id = std::make_shared<engine::HookId>(0);

@@ -99,6 +99,12 @@ void Joint::setMaxMotorForce(float force) {
     });
 }
 
+float Joint::maxMotorForce() const {
+  auto rec = live();
+  auto* j = rec ? piston(*rec) : nullptr;
+  return j ? j->GetMaxMotorForce() : 0;
+}
+
 void Joint::setLimitEnabled(bool on) {
   if (auto rec = live())
     rec->world->withJoint(rec, false, [on](JointRecord& r) {
@@ -121,6 +127,22 @@ void Joint::setLimits(float lower, float upper) {
       if (auto* j = pivot(r)) j->SetLimits(degreesToRadians(lower), degreesToRadians(upper));
       if (auto* j = piston(r)) j->SetLimits(unitsToMetres(lower), unitsToMetres(upper));
     });
+}
+
+float Joint::lowerLimit() const {
+  auto rec = live();
+  if (!rec) return 0;
+  if (auto* j = pivot(*rec)) return radiansToDegrees(j->GetLowerLimit());
+  if (auto* j = piston(*rec)) return metresToUnits(j->GetLowerLimit());
+  return 0;
+}
+
+float Joint::upperLimit() const {
+  auto rec = live();
+  if (!rec) return 0;
+  if (auto* j = pivot(*rec)) return radiansToDegrees(j->GetUpperLimit());
+  if (auto* j = piston(*rec)) return metresToUnits(j->GetUpperLimit());
+  return 0;
 }
 
 float Joint::angle() const {

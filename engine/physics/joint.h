@@ -31,9 +31,12 @@ class Joint {
   float motorSpeed() const;
   void setMaxMotorTorque(float torque);  // pivot, N·m
   void setMaxMotorForce(float force);    // piston, N
+  float maxMotorForce() const;           // piston, N
   void setLimitEnabled(bool enabled);
   bool isLimitEnabled() const;
   void setLimits(float lower, float upper);  // pivot: degrees; piston: content units
+  float lowerLimit() const;
+  float upperLimit() const;
 
   float angle() const;        // pivot: degrees of B relative to A since creation
   float translation() const;  // piston: content units along the axis

@@ -148,7 +148,7 @@ TEST_F(ShapeTableFixtureTest, RadiusScalesAndUnusableModulesAreRefused) {
   for (const char* name : {"Assets.T.missing", "Assets.T.notjson", "Assets.T.bad"}) EXPECT_NE(log.find(name), std::string::npos) << log;
 }
 
-// A 40 x 20 box centred on its picture, on pictures of three anchors: the body's outline lands on
+// A 20 x 10 box centred on its picture, on 60 x 40 pictures of three anchors: the body's outline lands on
 // the picture wherever the anchor is.
 TEST_F(ShapeTableFixtureTest, FixturesShiftForTheObjectsAnchor) {
   auto& world = rt->service<engine::PhysicsWorld>();

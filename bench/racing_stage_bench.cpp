@@ -67,9 +67,10 @@ void BM_StageBuildOfLongestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_StageBuildOfLongestLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-void BM_FrameBuildingA10000PointChunk(benchmark::State& state) {
+// Three chunks of rolling ground: stepping forward to the third builds 10,000 points. With draw
+// off it is the chunk build alone (fill triangulation, stroke, chain body).
+void chunkFrame(benchmark::State& state, bool draw) {
   engine::Runtime& rt = runtime();
-  // Three chunks of rolling ground: stepping forward to the third builds 10,000 points.
   lu::Points points{{0, 800}};
   for (size_t i = 1; i < 3 * lu::kChunkLength - 100; ++i) {
     const double x = static_cast<double>(i) * 1.2;
@@ -80,12 +81,13 @@ void BM_FrameBuildingA10000PointChunk(benchmark::State& state) {
   const double w = rt.content().width();
   const double intoSecond = chunks[0].back().x - w + 1, intoThird = chunks[1].back().x - w + 1;
   ground->update(-intoSecond);
+  ground->setX(static_cast<float>(-intoThird));
   rt.step();
   for (auto _ : state) {
-    ground->setX(static_cast<float>(-intoThird));
     ground->update(-intoThird);
-    rt.draw();
+    if (draw) rt.draw();
     state.PauseTiming();
+    rt.step();  // as in a race: a physics step before the chunk goes again
     ground->update(-(chunks[1].front().x - 1));  // back to the second: the third is dropped
     rt.step();
     state.ResumeTiming();
@@ -93,7 +95,12 @@ void BM_FrameBuildingA10000PointChunk(benchmark::State& state) {
   ground->removeSelf();
   state.counters["budget_ms"] = 1000.0 / 60.0;
 }
+
+void BM_FrameBuildingA10000PointChunk(benchmark::State& state) { chunkFrame(state, true); }
 BENCHMARK(BM_FrameBuildingA10000PointChunk)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_BuildingA10000PointChunkWithoutDrawing(benchmark::State& state) { chunkFrame(state, false); }
+BENCHMARK(BM_BuildingA10000PointChunkWithoutDrawing)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 

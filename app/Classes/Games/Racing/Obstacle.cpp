@@ -20,10 +20,6 @@ constexpr float kSpringRaise = 6, kBaseOverlap = 2, kPistonAbove = 10;
 
 engine::PhysicsWorld& physics() { return engine::Runtime::current()->service<engine::PhysicsWorld>(); }
 
-std::string withoutPng(const std::string& name) {
-  return name.ends_with(".png") ? name.substr(0, name.size() - 4) : name;
-}
-
 engine::Body addShaped(const engine::DisplayObjectPtr& o, const std::string& type, const std::vector<engine::FixtureDef>& f) {
   engine::BodyDef def;
   def.type = type;
@@ -82,7 +78,8 @@ std::vector<Spring> buildObstacles(const engine::GroupPtr& obsticles, const engi
   // The spring bases join the layer as it is walked: walk the pictures it held before.
   const std::vector<engine::DisplayObjectPtr> pictures = obsticles->children();
   for (const auto& o : pictures) {
-    const std::string oname = withoutPng(o->data().value("myName", std::string()));
+    // The stage tagged every picture with its name less ".png": that names its shape.
+    const std::string oname = o->data().value("myName", std::string());
     o->data()["oname"] = oname;
     o->data()["myName"] = "obsticle";
     if (kFront.count(oname)) front.push_back(o);

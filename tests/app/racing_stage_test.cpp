@@ -171,6 +171,9 @@ TEST_F(RacingStage, DecorationIsDrawnTaggedAndBodilessAndALaterLayerOfOneNameWin
   Record holes = layerOf("decoration", {element("coin", 100, 200, 10, 10), element("sign", 50, 60, 40, 56, 15)});
   holes["elements"].push_back(nullptr);
   holes["elements"].push_back(Record{{"name", "nowidth.png"}});
+  Record unreadable = element("lost", 5, 5, 10, 10);
+  unreadable["src"] = "missing.png";
+  holes["elements"].push_back(unreadable);
   writeLevel(kRacing, {holes, layerOf("decoration", {element("bush", 10, 20, 30, 40)}),
                        layerOf("sensors", {element("sinkhole", 700, 450, 100, 60)})});
   auto s = build();
@@ -183,7 +186,7 @@ TEST_F(RacingStage, DecorationIsDrawnTaggedAndBodilessAndALaterLayerOfOneNameWin
       first = std::static_pointer_cast<engine::Group>(c);
       break;
     }
-  ASSERT_EQ(first->numChildren(), 2u);
+  ASSERT_EQ(first->numChildren(), 2u) << "null entries, elements with no width and unreadable pictures are skipped";
   // "coin.png" outside "coins" is drawn double too, with no body; the rotation turns about the
   // top-left corner.
   const auto coin = first->child(0);

@@ -294,17 +294,22 @@ TEST_F(RacingLevelPolygon, TheStartBarrierMovesWithItsBody) {
   EXPECT_EQ(body.type(), "static");
 }
 
-TEST_F(RacingLevelPolygon, CleanRemovesTheCurrentChunkWithItsBody) {
-  auto g = ground(1112);
-  g->update(-1e6);
-  ASSERT_EQ(g->currentIndex(), 2);
+TEST_F(RacingLevelPolygon, CleanRemovesTheCurrentChunkWithItsBodyAndEndsStreaming) {
+  auto g = ground(3400);
+  const double w = rt->content().width();
+  const auto chunks = lu::split_polygons(smooth, smooth.front().y);
+  g->update(-(chunks[0].back().x - w + 1));
+  g->update(-(chunks[1].back().x - w + 1));
+  ASSERT_EQ(g->currentIndex(), 3);
   const auto line = g->currentChunk().line;
   g->clean();
   EXPECT_FALSE(world().bodyOf(line));
   EXPECT_TRUE(line->isRemoved());
   EXPECT_EQ(g->chunkCount(), 0u);
-  g->update(0);  // nothing left to stream
-  EXPECT_EQ(g->numChildren(), 1u);
+  // Chunks 1 and 2 stand until the ground goes; nothing streams any more, either way.
+  g->update(0);
+  g->update(-1e6);
+  EXPECT_EQ(g->numChildren(), 2u);
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ void LevelPolygon::drop(Chunk& chunk) {
 }
 
 void LevelPolygon::update(double cameraX) {
+  if (chunks_.empty()) return;  // cleaned: nothing streams any more
   const double scrolled = std::fabs(cameraX);
   const int count = static_cast<int>(chunks_.size());
   if (index_ > 2 && previous_ && scrolled < previous_->x) {

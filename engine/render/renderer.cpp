@@ -109,7 +109,7 @@ bool Shading::operator==(const Shading& o) const {
 
 namespace {
 // Textures are made and dropped on the main thread; atomic all the same, since it costs nothing.
-std::atomic<uint64_t> g_liveTextureBytes{0};
+std::atomic<uint64_t> g_liveTextureBytes{0}, g_liveTextures{0};
 uint64_t textureBytes(int width, int height) {
   return width > 0 && height > 0 ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 : 0;
 }
@@ -118,12 +118,15 @@ uint64_t textureBytes(int width, int height) {
 Texture::Texture(unsigned id, int width, int height)
     : id_(id), width_(width), height_(height), generation_(g_contextGeneration) {
   g_liveTextureBytes += textureBytes(width_, height_);
+  ++g_liveTextures;
 }
 
 uint64_t Texture::liveBytes() { return g_liveTextureBytes.load(); }
+uint64_t Texture::liveCount() { return g_liveTextures.load(); }
 
 Texture::~Texture() {
   g_liveTextureBytes -= textureBytes(width_, height_);
+  --g_liveTextures;
   if (id_ && ownsName(generation_)) glDeleteTextures(1, &id_);
 }
 

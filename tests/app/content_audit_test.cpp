@@ -26,6 +26,10 @@
 #include "common/comp_parental-gate.h"
 #include "common/scene-info.h"
 #include "common/scene-languages.h"
+#include "Classes/Jigsaw/SettingsMenu.h"
+#include "Classes/Jigsaw/SettingsWindow.h"
+#include "Classes/Jigsaw/SizeMenu.h"
+#include "main_old.h"
 #include "startup.h"
 #include "support/content_files.h"
 #include "support/headless.h"
@@ -247,6 +251,21 @@ std::vector<std::string> requiredPaths() {
   for (const auto& [key, file] : effects()) paths.push_back(file);
   for (const auto& p : racingPaths()) paths.push_back(p);
   for (const auto& p : racingCarPaths()) paths.push_back(p);
+  // The earlier jigsaw menus: corner button and radial menu, settings window, size picker and
+  // the label of each earlier size, at base and "-hd".
+  {
+    using namespace Classes::Jigsaw;
+    std::vector<std::string> menus = {SettingsMenu::kSettingsPicture,  SettingsMenu::kCirclePicture,
+                                      SettingsMenu::kInfoPicture,      SettingsMenu::kMusicPicture,
+                                      SettingsWindow::kBackdropPicture, SettingsWindow::kClosePicture,
+                                      SizeMenu::kButtonPicture,        SizeMenu::kCirclePicture,
+                                      SizeMenu::kSizeCircle};
+    for (const auto& size : main_old::size_conf()) menus.push_back(SizeMenu::labelPicture(size.label));
+    for (const auto& p : menus) {
+      paths.push_back(p);
+      paths.push_back(p.substr(0, p.size() - 4) + "-hd.png");
+    }
+  }
   // Shipped speech: every vehicle's name, the marker, the cheer list and the cheers.
   for (const auto& language : kShippedSpeech) {
     paths.push_back(kSpeechRoot + language + "/data.plist");

@@ -18,6 +18,7 @@
 
 namespace engine {
 class PreferenceStore;
+struct XmlElement;
 }
 namespace common {
 class comp_localization;
@@ -77,6 +78,8 @@ struct Globals {
   engine::Area lang_dir = engine::Area::Resources;  // file area of the current recordings
   std::string lang_path = "Assets/Cars/sounds/Speech/English/";
   bool downPress = false;  // set by the back-key listener on a press, never cleared
+  // The scene document the layout authoring scene lays out (null: none); it clears it when done.
+  std::shared_ptr<engine::XmlElement> xml;
 
   // --- theme configuration (Assets/Cars/config.json) ---
   engine::Record themeConf = engine::Record::object();  // puzzles, spin_puzzles, shadow_slides, jigsaw, baloons ...

@@ -7,6 +7,9 @@
 #include "Scenes/landing.h"
 #include "Scenes/Puzzle/main-menu.h"
 #include "Scenes/Puzzle/scene-puzzle-pieces.h"
+#include "Scenes/Puzzle/old/scene-puzzle-pieces-clone.h"
+#include "Scenes/Puzzle/old/scene-puzzle-pieces_bkp.h"
+#include "Scenes/Puzzle/old/scene-settings.h"
 #include "Scenes/Puzzle/scene-settings.h"
 #include "Scenes/SpinWheel/daily_spin.h"
 #include "Scenes/placeholder_game.h"
@@ -128,6 +131,9 @@ void registerScenes() {
   Scenes::Puzzle::main_menu::registerScene();
   Scenes::Puzzle::scene_puzzle_pieces::registerScene();
   Scenes::Puzzle::scene_settings::registerScene();
+  Scenes::Puzzle::old::scene_puzzle_pieces_clone::registerScene();
+  Scenes::Puzzle::old::scene_puzzle_pieces_bkp::registerScene();
+  Scenes::Puzzle::old::scene_settings::registerScene();
   Scenes::SpinWheel::daily_spin::registerScene();
   // The earlier language and info scenes: nothing opens them but their tests and walks.
   common::scene_languages::registerScene();

@@ -22,6 +22,7 @@
 
 #include "engine/files/archive.h"
 #include "engine/sheet/image_sheet.h"
+#include "engine/store/sql_database.h"
 #include "common/comp_fx.h"
 #include "common/comp_parental-gate.h"
 #include "common/scene-info.h"
@@ -248,6 +249,12 @@ std::vector<std::string> requiredPaths() {
                            "arrow-prev.png", "button-home.png"})
     paths.push_back(std::string("common/Images/scene-info/") + name);
   for (const auto& app : common::scene_info::appList()) paths.push_back(app.image);
+  // The earlier puzzle scenes: their interface pictures (lowercase folder) and the database.
+  for (const char* name : {"back", "nextarr", "star", "pointing-tip", "close"})
+    for (const char* s : {".png", "-hd.png"}) paths.push_back(std::string("Assets/interface/") + name + s);
+  paths.push_back("Assets/interface/Background.jpg");
+  paths.push_back("Assets/interface/Background-hd.jpg");
+  paths.push_back("Assets/Cars/data.db");
   for (const auto& [key, file] : effects()) paths.push_back(file);
   for (const auto& p : racingPaths()) paths.push_back(p);
   for (const auto& p : racingCarPaths()) paths.push_back(p);
@@ -283,6 +290,20 @@ TEST(ContentAudit, EveryNamedFileIsThereAndNotEmpty) {
     if (ec || size == 0) missing.push_back(p);
   }
   EXPECT_TRUE(missing.empty()) << "missing or empty: " << ::testing::PrintToString(missing);
+}
+
+TEST(ContentAudit, PuzzleDatabaseShipsAnEmptyPuzzlesTable) {
+  REQUIRE_TREE();
+  auto db = engine::SqlDatabase::openFile(resources() / "Assets/Cars/data.db", engine::SqlDatabase::Mode::ReadOnly);
+  ASSERT_TRUE(db);
+  const auto columns = db->run("SELECT name FROM pragma_table_info(?1)", {"puzzles"});
+  ASSERT_TRUE(columns);
+  ASSERT_EQ(columns->size(), 2u);
+  EXPECT_EQ((*columns)[0][0], "id");
+  EXPECT_EQ((*columns)[1][0], "value");
+  const auto rows = db->run("SELECT count(*) FROM puzzles");
+  ASSERT_TRUE(rows);
+  EXPECT_EQ((*rows)[0][0], "0");
 }
 
 TEST(ContentAudit, DataFilesParse) {

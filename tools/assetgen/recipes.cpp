@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "copy.h"
+#include "database.h"
 #include "fonts.h"
 #include "frame_sheet.h"
 #include "jigsaw.h"
@@ -31,6 +32,7 @@ Adder adderFor(const std::string& name) {
   if (ends(".speech.json")) return addSpeechJobs;
   if (ends(".fonts.json")) return addFontJobs;
   if (ends(".copy.json")) return addCopyJobs;
+  if (ends(".database.json")) return addDatabaseJobs;
   if (ends(".jigsaw.json")) return addJigsawJobs;
   if (ends(".levels.json")) return addLevelJobs;
   if (ends(".shapes.json")) return addShapeJobs;

@@ -179,7 +179,7 @@ void Board::fit() {
   if (!rt) return;
   const float visibleW = rt->content().visibleWidth(), visibleH = rt->content().visibleHeight();
   float scale = visibleH / kDesignHeight;
-  design_->setY(-kRaise);
+  design_->setY(-raise());
   // Enlarged about its top-left corner, so its top edge stays where it is.
   if (G().aspect == "wi") scale *= kWideScale;
   design_->setScale(scale, scale);
@@ -241,6 +241,7 @@ bool Board::pieceTouch(const PuzzleEntryPtr& piece, const engine::TouchEvent& e)
     const float x = piece->markX + (e.x - e.xStart) * (kDragBase - design_->xScale());
     const float y = piece->markY + (e.y - e.yStart) * (kDragBase - design_->yScale());
     piece->setPosition(x, y);
+    if (freeDrag()) return true;
     if (nearHome(*piece, x, y)) {
       place(*piece, e);
     } else if (const auto twin = twinNear(*piece, x, y)) {
@@ -250,7 +251,7 @@ bool Board::pieceTouch(const PuzzleEntryPtr& piece, const engine::TouchEvent& e)
       place(*piece, e);
     }
   } else if (e.phase == "ended") {
-    lift(*piece);
+    if (!freeDrag()) lift(*piece);
     in->setFocus(nullptr, e.id);
     piece->hasBegan = 0;
   }
@@ -313,12 +314,16 @@ void Board::showSolution() {
   if (silhouette_) fadeOut(silhouette_);
 }
 
+std::string Board::spokenId() const { return baseId(id_); }
+
+std::string Board::spokenRecording(const std::string& spoken) const { return nameRecording(spoken); }
+
 void Board::say_my_name() {
   Util::Overlay::overlayAndWait(kNameBlockMs);
   // The board never raises the music again.
   if (auto& sc = G().sound_controls) sc->decrease_music();
-  const std::string base = baseId(id_);
-  const std::string recording = nameRecording(base);
+  const std::string base = spokenId();
+  const std::string recording = spokenRecording(base);
   const std::string ownSound = "Assets/" + G().current_teheme + "/sounds/Sounds/" + base + ".mp3";
   std::weak_ptr<Board> weak = self();
   // The wait is a tween on the first piece, so leaving the scene (every tween cancelled) ends it.

@@ -58,6 +58,13 @@ class Board : public PuzzleBoard {
   virtual void dressSilhouetteFront(engine::Image&) {}
   // What shows during the opening: the easy board shows the picture over hidden pieces.
   virtual void openingLook();
+  // True where pieces stay wherever they are dropped: no snap, no settling, no return, no sound.
+  virtual bool freeDrag() const { return false; }
+  // How far the design group is raised above the top of the screen.
+  virtual float raise() const { return kRaise; }
+  // The id whose name, sound and word say_my_name uses, and where that name's recording is.
+  virtual std::string spokenId() const;
+  virtual std::string spokenRecording(const std::string& spoken) const;
 
   std::shared_ptr<Board> self() { return std::static_pointer_cast<Board>(shared_from_this()); }
 

@@ -545,20 +545,33 @@ bool Renderer::saveScreenshot(const std::string& path, std::string* error) {
 }
 
 TexturePtr Renderer::createTexture(const uint8_t* rgba, int width, int height) {
-  // Premultiply on upload so blending is correct at soft edges.
-  std::vector<uint8_t> pm(rgba, rgba + static_cast<size_t>(width) * height * 4);
-  for (size_t i = 0; i < pm.size(); i += 4) {
-    const unsigned a = pm[i + 3];
-    pm[i] = static_cast<uint8_t>((pm[i] * a + 127) / 255);
-    pm[i + 1] = static_cast<uint8_t>((pm[i + 1] * a + 127) / 255);
-    pm[i + 2] = static_cast<uint8_t>((pm[i + 2] * a + 127) / 255);
-  }
   // No flush: the open batch binds its own texture when it draws.
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Premultiplied on upload so blending is correct at soft edges, a band of rows at a time: a
+  // second whole copy of a large picture would only grow the heap for a moment and stay with it.
+  constexpr size_t kBandBytes = 256 * 1024;
+  const size_t rowBytes = static_cast<size_t>(std::max(width, 0)) * 4;
+  if (rgba && rowBytes > 0 && height > 0) {
+    const int bandRows = static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
+    std::vector<uint8_t> band(static_cast<size_t>(std::min(bandRows, height)) * rowBytes);
+    for (int y = 0; y < height; y += bandRows) {
+      const int rows = std::min(bandRows, height - y);
+      const uint8_t* from = rgba + static_cast<size_t>(y) * rowBytes;
+      const size_t bytes = static_cast<size_t>(rows) * rowBytes;
+      for (size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = from[i + 3];
+        band[i] = static_cast<uint8_t>((from[i] * a + 127) / 255);
+        band[i + 1] = static_cast<uint8_t>((from[i + 1] * a + 127) / 255);
+        band[i + 2] = static_cast<uint8_t>((from[i + 2] * a + 127) / 255);
+        band[i + 3] = static_cast<uint8_t>(a);
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    }
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -110,6 +111,11 @@ bool Shading::operator==(const Shading& o) const {
 namespace {
 // Textures are made and dropped on the main thread; atomic all the same, since it costs nothing.
 std::atomic<uint64_t> g_liveTextureBytes{0};
+// Bytes of textures dropped since free heap was last given back to the system. A software GL
+// driver keeps texture storage on the C heap, which keeps what a freed scene held (a menu that
+// builds every page can hold over 100 MB for a moment) unless it is asked to give it back.
+std::atomic<uint64_t> g_droppedTextureBytes{0};
+constexpr uint64_t kTrimAfterDroppedBytes = 8u << 20;
 uint64_t textureBytes(int width, int height) {
   return width > 0 && height > 0 ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 : 0;
 }
@@ -124,6 +130,7 @@ uint64_t Texture::liveBytes() { return g_liveTextureBytes.load(); }
 
 Texture::~Texture() {
   g_liveTextureBytes -= textureBytes(width_, height_);
+  g_droppedTextureBytes += textureBytes(width_, height_);
   if (id_ && ownsName(generation_)) glDeleteTextures(1, &id_);
 }
 
@@ -363,6 +370,11 @@ void Renderer::updateSize() {
 
 void Renderer::beginFrame(Color clear) {
   Impl& m = *impl_;
+  // Once a scene's textures are gone, at the frame after, not once for each of them.
+  if (g_droppedTextureBytes >= kTrimAfterDroppedBytes) {
+    g_droppedTextureBytes = 0;
+    malloc_trim(0);
+  }
   SDL_GL_MakeCurrent(m.window, m.context);
   m.destinations.resize(1);  // a target left open by a failed draw ends here
   m.dest().clips.clear();

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "app_live_counts.h"
+
 #include "Assets/Cars/config.h"
 #include "Classes/Util/Director.h"
 #include "Scenes/landing.h"
@@ -220,6 +222,7 @@ void services(engine::Runtime& rt, const Options& options) {
 
   // 3. The back key serves the back-key stack.
   g.backbutton->initlistener();
+  addAppLiveCounts(rt);
 
   // 4. The settings table.
   g.config = {flagPref("music"), flagPref("sound"), flagPref("overlay"),

@@ -1,5 +1,7 @@
 #include "common/comp_sound-control.h"
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/files/file_areas.h"
 #include "globals.h"
@@ -43,6 +45,10 @@ void comp_sound_control::prepare_effect(const SoundMap& sounds) {
     const std::string file = fileFor(path);
     sounds_[key] = a && !file.empty() ? a->loadSound(file) : nullptr;
   }
+}
+
+size_t comp_sound_control::boundCount() const {
+  return static_cast<size_t>(std::count_if(sounds_.begin(), sounds_.end(), [](const auto& s) { return bool(s.second); }));
 }
 
 bool comp_sound_control::isBound(const std::string& key) const {

@@ -80,6 +80,7 @@ class comp_sound_control : public engine::EventTarget, public std::enable_shared
   // --- state, for callers and tests ---
   bool enabled() const { return enabled_; }
   bool isBound(const std::string& key) const;     // the key holds a sound
+  size_t boundCount() const;                      // keys holding a sound
   engine::SoundHandle sound(const std::string& key) const;
   int nextOneShotChannel() const { return nextChannel_; }
   const std::optional<std::string>& musicPath() const { return musicPath_; }

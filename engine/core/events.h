@@ -27,6 +27,7 @@ class EventTarget {
   void removeEventListeners(const std::string& name);
   void removeAllEventListeners();
   bool hasEventListener(const std::string& name) const;
+  size_t eventListenerCount() const { return listeners_.size(); }
 
   // Sends event to every listener of event["name"], in the order they were added.
   // Returns true when any listener reported the event handled.

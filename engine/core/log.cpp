@@ -17,8 +17,11 @@ LogLevel initialLevel() {
 }
 
 LogLevel g_level = initialLevel();
+std::function<void(LogLevel, const std::string&)> g_observer;
 
 }  // namespace
+
+void setLogObserver(std::function<void(LogLevel, const std::string&)> observer) { g_observer = std::move(observer); }
 
 void setLogLevel(LogLevel level) { g_level = level; }
 LogLevel logLevel() { return g_level; }
@@ -26,6 +29,7 @@ LogLevel logLevel() { return g_level; }
 void logMessage(LogLevel level, const std::string& text) {
   static const char* names[] = {"debug", "info", "warn", "error"};
   std::fprintf(stderr, "[%s] %s\n", names[static_cast<int>(level)], text.c_str());
+  if (g_observer) g_observer(level, text);
 }
 
 }  // namespace engine

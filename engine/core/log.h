@@ -1,5 +1,6 @@
 #pragma once
 // Developer messages go to stderr with a level; the user never sees them.
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -10,6 +11,9 @@ enum class LogLevel { Debug = 0, Info = 1, Warn = 2, Error = 3 };
 void setLogLevel(LogLevel level);
 LogLevel logLevel();
 void logMessage(LogLevel level, const std::string& text);
+// Also hands every message written to an observer (a test that fails on an error line); an empty
+// function removes it.
+void setLogObserver(std::function<void(LogLevel, const std::string&)> observer);
 
 template <class... Args>
 void logAt(LogLevel level, const Args&... args) {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "engine/core/live_counts.h"
 #include "engine/core/process_memory.h"
 #include "engine/core/runtime.h"
 #include "engine/files/file_areas.h"
-#include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/scene_manager.h"
 
@@ -29,10 +29,12 @@ Record runFigures(Runtime& rt) {
   r["anonymousBytes"] = m.residentAnonymous;
   r["fileBytes"] = m.residentFile;
   r["heapBytes"] = m.heapInUse;
-  r["framesStepped"] = rt.frameCount();
+  r["clockFrames"] = rt.frameCount();
   r["pictures"] = rt.textures() ? rt.textures()->liveCount() : 0;
-  r["textureBytes"] = Texture::liveBytes();
   r["scene"] = rt.service<SceneManager>().currentSceneName();
+  Record live = Record::object();
+  for (const LiveCount& c : liveCounts(rt).items()) live[c.name] = c.value;
+  r["live"] = std::move(live);
   return r;
 }
 

@@ -7,10 +7,11 @@
 //   runMs              ms from the process's start to now
 //   cpuMs              CPU time of every thread so far
 //   residentBytes, peakResidentBytes, anonymousBytes, fileBytes, heapBytes   (process_memory.h)
-//   framesStepped      frames the runtime has stepped
+//   clockFrames        the runtime's clock in frames (the real loop catches it up after a sleep)
 //   pictures           resource pictures alive in the texture cache
-//   textureBytes       bytes of every live texture (pictures, canvases, text)
 //   scene              the current scene's name
+//   live               the live counts by name (core/live_counts.h): among them textures,
+//                      textureBytes, framesStepped and framesDrawn
 //
 // Process times come from the kernel, which counts a process's start in ticks of 10 ms.
 #include <filesystem>

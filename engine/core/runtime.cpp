@@ -71,6 +71,12 @@ void Runtime::removeFrameHook(HookId id) {
   for (auto& list : hooks_) std::erase_if(list, [id](const Hook& h) { return h.id == id; });
 }
 
+size_t Runtime::frameHookCount() const {
+  size_t n = 0;
+  for (const auto& phase : hooks_) n += phase.size();
+  return n;
+}
+
 HookId Runtime::addEventSink(std::function<void(const SDL_Event&)> fn) {
   const HookId id = ++nextHook_;
   sinks_.emplace_back(id, std::move(fn));
@@ -132,6 +138,7 @@ bool followsClock(FramePhase phase) {
 }  // namespace
 
 void Runtime::step() {
+  ++stepped_;
   if (!suspended_) ++frames_;
   pumpEvents();
   for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
@@ -157,6 +164,7 @@ bool Runtime::draw() {
   stage_->render(ctx);
   renderer_->endFrame(!options_.headless);
   clearDisplayDirty();
+  ++drawn_;
   return true;
 }
 

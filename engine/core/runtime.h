@@ -63,6 +63,9 @@ class Runtime {
   // --- clock ---
   double now() const { return static_cast<double>(frames_) * kFrameMs; }  // ms since start
   uint64_t frameCount() const { return frames_; }
+  // Frames stepped (suspended ones too) and frames drawn since the runtime began.
+  uint64_t framesStepped() const { return stepped_; }
+  uint64_t framesDrawn() const { return drawn_; }
   void step();               // one whole frame, drawn
   void advance(double ms);   // as many whole frames as ms covers (the clock moves by ms unless suspended)
   int run();                 // the real loop until quit(); returns the exit code
@@ -93,6 +96,9 @@ class Runtime {
   // the clock, or infinity for nothing pending.
   HookId addActivityProbe(std::function<double()> nextDueMs);
   void removeActivityProbe(HookId id);
+  size_t frameHookCount() const;
+  size_t eventSinkCount() const { return sinks_.size(); }
+  size_t activityProbeCount() const { return probes_.size(); }
 
   // --- display ---
   Stage& stage() { return *stage_; }
@@ -117,6 +123,12 @@ class Runtime {
     serviceOrder_.push_back(made);
     return *made;
   }
+  // The service when it was made already, else null (nothing is made).
+  template <class T>
+  T* findService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
 
  private:
   void pumpEvents();
@@ -131,6 +143,7 @@ class Runtime {
   Random random_;
   std::function<int64_t()> osClock_;
   uint64_t frames_ = 0;
+  uint64_t stepped_ = 0, drawn_ = 0;
   bool suspended_ = false;
   bool quit_ = false;
   int exitCode_ = 0;

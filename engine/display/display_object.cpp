@@ -1,6 +1,7 @@
 #include "engine/display/display_object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/display/group.h"
 #include "engine/render/draw_context.h"
@@ -31,9 +32,19 @@ void markDisplayDirty() { g_dirty = true; }
 bool displayDirty() { return g_dirty; }
 void clearDisplayDirty() { g_dirty = false; }
 
-DisplayObject::DisplayObject() : anchorX_(defaultAnchor().x), anchorY_(defaultAnchor().y) { markDisplayDirty(); }
+namespace {
+// Objects are made and dropped on the main thread; atomic all the same, since it costs nothing.
+std::atomic<uint64_t> g_liveObjects{0};
+}  // namespace
 
-DisplayObject::~DisplayObject() = default;
+DisplayObject::DisplayObject() : anchorX_(defaultAnchor().x), anchorY_(defaultAnchor().y) {
+  ++g_liveObjects;
+  markDisplayDirty();
+}
+
+DisplayObject::~DisplayObject() { --g_liveObjects; }
+
+uint64_t DisplayObject::liveCount() { return g_liveObjects.load(); }
 
 // A setter given the value the object already has changes nothing, so the idle loop draws
 // nothing (a tween or a per-frame step setting a resting object, a button's state set again).

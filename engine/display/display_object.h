@@ -69,6 +69,8 @@ class DisplayObject : public EventTarget, public std::enable_shared_from_this<Di
  public:
   DisplayObject();
   ~DisplayObject() override;
+  // How many display objects exist right now (in a tree or not).
+  static uint64_t liveCount();
 
   // --- transform and look ---
   float x() const { return x_; }

@@ -96,6 +96,8 @@ class Input {
   void removeKeyListener(ListenerId id);
   ListenerId addSystemListener(SystemListener fn);
   void removeSystemListener(ListenerId id);
+  size_t keyListenerCount() const { return keyListeners_.size(); }
+  size_t systemListenerCount() const { return systemListeners_.size(); }
   bool suspended() const { return suspended_; }
 
   // --- injection (tests and step scripts); coordinates in content units ---

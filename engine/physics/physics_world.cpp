@@ -61,6 +61,7 @@ Body PhysicsWorld::addBody(const DisplayObjectPtr& object, const std::string& ty
 
 Body PhysicsWorld::bodyOf(const DisplayObject* object) { return impl_->bodyOf(object); }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodyCount(); }
+size_t PhysicsWorld::jointCount() const { return static_cast<size_t>(impl_->box2d().GetJointCount()); }
 
 Joint PhysicsWorld::addPivotJoint(const Body& a, const Body& b, const PivotJointDef& def) {
   return impl_->addJoint(JointRecord::Kind::Pivot, a, b, [def](b2Body& ba, b2Body& bb) {

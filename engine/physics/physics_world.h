@@ -65,6 +65,7 @@ class PhysicsWorld {
   Body bodyOf(const DisplayObject* object);
   Body bodyOf(const DisplayObjectPtr& object) { return bodyOf(object.get()); }
   size_t bodyCount() const;
+  size_t jointCount() const;
 
   // Empty Joint when either body is dead or both are the same.
   Joint addPivotJoint(const Body& a, const Body& b, const PivotJointDef& def);

@@ -110,7 +110,7 @@ bool Shading::operator==(const Shading& o) const {
 
 namespace {
 // Textures are made and dropped on the main thread; atomic all the same, since it costs nothing.
-std::atomic<uint64_t> g_liveTextureBytes{0};
+std::atomic<uint64_t> g_liveTextureBytes{0}, g_liveTextures{0};
 // Bytes of textures dropped since free heap was last given back to the system. A software GL
 // driver keeps texture storage on the C heap, which keeps what a freed scene held (a menu that
 // builds every page can hold over 100 MB for a moment) unless it is asked to give it back.
@@ -124,13 +124,16 @@ uint64_t textureBytes(int width, int height) {
 Texture::Texture(unsigned id, int width, int height)
     : id_(id), width_(width), height_(height), generation_(g_contextGeneration) {
   g_liveTextureBytes += textureBytes(width_, height_);
+  ++g_liveTextures;
 }
 
 uint64_t Texture::liveBytes() { return g_liveTextureBytes.load(); }
+uint64_t Texture::liveCount() { return g_liveTextures.load(); }
 
 Texture::~Texture() {
   g_liveTextureBytes -= textureBytes(width_, height_);
   g_droppedTextureBytes += textureBytes(width_, height_);
+  --g_liveTextures;
   if (id_ && ownsName(generation_)) glDeleteTextures(1, &id_);
 }
 

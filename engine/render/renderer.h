@@ -66,6 +66,7 @@ class Texture {
   // The bytes every texture alive right now holds (pictures, canvases and text alike), at four
   // bytes a pixel.
   static uint64_t liveBytes();
+  static uint64_t liveCount();
 
  private:
   unsigned id_;

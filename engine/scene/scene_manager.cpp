@@ -44,6 +44,13 @@ void SceneManager::registerScene(const std::string& name, SceneFactory factory) 
   factories_[name] = std::move(factory);
 }
 
+std::vector<std::string> SceneManager::registeredNames() const {
+  std::vector<std::string> names;
+  names.reserve(factories_.size());
+  for (const auto& [name, factory] : factories_) names.push_back(name);
+  return names;
+}
+
 void SceneManager::gotoScene(const std::string& name, Record params, const std::string& effect, double timeMs) {
   queue_.push_back({Kind::Goto, name, std::move(params), effect, timeMs, false});
 }

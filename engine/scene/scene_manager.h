@@ -58,6 +58,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/record.h"
 #include "engine/core/runtime.h"
@@ -84,6 +85,8 @@ class SceneManager {
     registerScene(name, [] { return std::make_shared<T>(); });
   }
   bool hasScene(const std::string& name) const { return factories_.count(name) > 0; }
+  // Every registered name, in name order.
+  std::vector<std::string> registeredNames() const;
 
   // --- changes (queued; see above) ---
   void gotoScene(const std::string& name, Record params = Record::object(), const std::string& effect = "",

@@ -143,12 +143,18 @@ TEST(ToyGarageCli, FiguresTellStartUpMemoryFramesAndWhatIsAliveAtEachStatsStepAn
     EXPECT_GT(j["anonymousBytes"].get<uint64_t>(), 0u);
     EXPECT_GT(j["heapBytes"].get<uint64_t>(), 0u);
     EXPECT_GT(j["pictures"].get<uint64_t>(), 0u);
-    EXPECT_GT(j["textureBytes"].get<uint64_t>(), 0u);
+    const auto& live = j["live"];
+    EXPECT_GE(live["textures"].get<uint64_t>(), j["pictures"].get<uint64_t>());
+    EXPECT_GT(live["textureBytes"].get<uint64_t>(), 0u);
+    EXPECT_GT(live["displayObjects"].get<uint64_t>(), 0u);
+    EXPECT_GT(live["framesDrawn"].get<uint64_t>(), 0u);
+    EXPECT_LE(live["framesDrawn"].get<uint64_t>(), live["framesStepped"].get<uint64_t>());
+    EXPECT_EQ(j["clockFrames"], live["framesStepped"]) << "a walk steps every frame of its clock";
   }
   // The frames of the start, then 60 a second of the walk's clock.
-  EXPECT_EQ(home["framesStepped"], 61);
-  EXPECT_EQ(menu["framesStepped"], 122);
-  EXPECT_EQ(last["framesStepped"], menu["framesStepped"]) << "nothing ran after the last step";
+  EXPECT_EQ(home["live"]["framesStepped"], 61);
+  EXPECT_EQ(menu["live"]["framesStepped"], 122);
+  EXPECT_EQ(last["live"], menu["live"]) << "nothing ran after the last step";
   EXPECT_EQ(home["scene"], "Scenes.landing");
   EXPECT_EQ(menu["scene"], "Scenes.Puzzle.main-menu");
   EXPECT_GT(menu["runMs"].get<double>(), home["runMs"].get<double>());
@@ -163,7 +169,9 @@ TEST(ToyGarageCli, FiguresTellStartUpMemoryFramesAndWhatIsAliveAtEachStatsStepAn
   // So does a start alone.
   fs::remove(end);
   EXPECT_EQ(runApp(dir, {"--headless", "--stats", end.string()}).status, 0);
-  EXPECT_EQ(read(end)["framesStepped"], 1);
+  const auto alone = read(end);
+  EXPECT_EQ(alone["live"]["framesStepped"], 1);
+  EXPECT_EQ(alone["live"]["framesDrawn"], 1);
 }
 
 TEST(ToyGarageCli, WithNoDisplayTheAppSaysSoInsteadOfRunningUnseen) {

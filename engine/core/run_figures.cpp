@@ -33,7 +33,8 @@ Record runFigures(Runtime& rt) {
   r["pictures"] = rt.textures() ? rt.textures()->liveCount() : 0;
   r["scene"] = rt.service<SceneManager>().currentSceneName();
   Record live = Record::object();
-  for (const LiveCount& c : liveCounts(rt).items()) live[c.name] = c.value;
+  const LiveCounts counts = liveCounts(rt);
+  for (const LiveCount& c : counts.items()) live[c.name] = c.value;
   r["live"] = std::move(live);
   return r;
 }

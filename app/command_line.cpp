@@ -32,6 +32,7 @@ bool parseSize(std::string_view s, int& w, int& h) {
 const char* usageText() {
   return "usage: toygarage [--headless] [--size WxH] [--resources DIR] [--data-dir DIR] [--cache-dir DIR]\n"
          "                 [--seed N] [--clock SECONDS] [--script FILE] [--out DIR] [--screenshot FILE]\n"
+         "                 [--stats FILE]\n"
          "  --headless         run with no window (offscreen drawing, no sound device)\n"
          "  --size WxH         window size in pixels, each side 16 to 16384 (default 1280x720)\n"
          "  --resources DIR    the resource tree\n"
@@ -42,6 +43,8 @@ const char* usageText() {
          "  --script FILE      replay a step script headless (a regular file of at most 1 MiB)\n"
          "  --out DIR          where the script's shots go (default .)\n"
          "  --screenshot FILE  write the first frame as a PNG and stop\n"
+         "  --stats FILE       when the run ends, write its figures as JSON (start-up time, memory,\n"
+         "                     CPU time, frames, what is alive)\n"
          "  --help             print this text\n";
 }
 
@@ -74,6 +77,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       if (!value(c.out)) c.error = "--out takes a folder";
     } else if (a == "--screenshot") {
       if (!value(c.screenshot)) c.error = "--screenshot takes a file";
+    } else if (a == "--stats") {
+      if (!value(c.stats) || c.stats.empty()) c.error = "--stats takes a file";
     } else if (a == "--seed") {
       if (!value(v) || !(c.seed = digits<uint64_t>(v, 0, UINT64_MAX)))
         c.error = "--seed takes a whole number from 0 to 18446744073709551615";

@@ -2,18 +2,44 @@
 // sequence, which opens the home scene.
 //
 // Exit status: 0 after a run, --help or a walk that passed; 1 when the app cannot start (no
-// display), a walk fails or a screenshot cannot be written; 2 for arguments the app cannot run
-// with (an unknown argument, a bad value, a step script that is refused).
+// display), a walk fails, or a screenshot or the --stats figures cannot be written; 2 for
+// arguments the app cannot run with (an unknown argument, a bad value, a step script that is
+// refused).
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "engine/core/run_figures.h"
 #include "engine/core/runtime.h"
 #include "engine/files/file_areas.h"
 #include "engine/script/step_script.h"
 #include "startup.h"
+
+namespace {
+
+// The run after start-up: the step script, the screenshot, a headless start alone, or the real loop.
+int runUntilDone(const CommandLine& cl, const engine::StepScriptFile& script, engine::Runtime& runtime) {
+  if (!cl.script.empty()) {
+    const auto result = engine::runStepScript(runtime, script.text, cl.out);
+    if (!result.ok) {
+      std::fprintf(stderr, "toygarage: %s:%d: %s\n", cl.script.c_str(), result.line, result.error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (!cl.screenshot.empty()) {
+    std::string why;
+    if (runtime.saveScreenshot(cl.screenshot, &why)) return 0;
+    std::fprintf(stderr, "toygarage: cannot write the screenshot %s: %s\n", cl.screenshot.c_str(), why.c_str());
+    return 1;
+  }
+  if (cl.headless) return 0;
+  return runtime.run();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -61,21 +87,13 @@ int main(int argc, char** argv) {
 
   startup::start(runtime);
   runtime.step();
+  engine::noteFirstDrawnFrame();
 
-  if (!cl.script.empty()) {
-    const auto result = engine::runStepScript(runtime, script.text, cl.out);
-    if (!result.ok) {
-      std::fprintf(stderr, "toygarage: %s:%d: %s\n", cl.script.c_str(), result.line, result.error.c_str());
-      return 1;
-    }
-    return 0;
-  }
-  if (!cl.screenshot.empty()) {
-    std::string why;
-    if (runtime.saveScreenshot(cl.screenshot, &why)) return 0;
-    std::fprintf(stderr, "toygarage: cannot write the screenshot %s: %s\n", cl.screenshot.c_str(), why.c_str());
-    return 1;
-  }
-  if (cl.headless) return 0;
-  return runtime.run();
+  const int status = runUntilDone(cl, script, runtime);
+  if (cl.stats.empty()) return status;
+  // Written however the run ended, so a failed walk still leaves its figures.
+  std::string why;
+  if (engine::writeRunFigures(runtime, cl.stats, &why)) return status;
+  std::fprintf(stderr, "toygarage: cannot write the figures %s: %s\n", cl.stats.c_str(), why.c_str());
+  return 1;
 }

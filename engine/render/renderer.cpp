@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -110,6 +111,11 @@ bool Shading::operator==(const Shading& o) const {
 namespace {
 // Textures are made and dropped on the main thread; atomic all the same, since it costs nothing.
 std::atomic<uint64_t> g_liveTextureBytes{0}, g_liveTextures{0};
+// Bytes of textures dropped since free heap was last given back to the system. A software GL
+// driver keeps texture storage on the C heap, which keeps what a freed scene held (a menu that
+// builds every page can hold over 100 MB for a moment) unless it is asked to give it back.
+std::atomic<uint64_t> g_droppedTextureBytes{0};
+constexpr uint64_t kTrimAfterDroppedBytes = 8u << 20;
 uint64_t textureBytes(int width, int height) {
   return width > 0 && height > 0 ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 : 0;
 }
@@ -126,6 +132,7 @@ uint64_t Texture::liveCount() { return g_liveTextures.load(); }
 
 Texture::~Texture() {
   g_liveTextureBytes -= textureBytes(width_, height_);
+  g_droppedTextureBytes += textureBytes(width_, height_);
   --g_liveTextures;
   if (id_ && ownsName(generation_)) glDeleteTextures(1, &id_);
 }
@@ -366,6 +373,11 @@ void Renderer::updateSize() {
 
 void Renderer::beginFrame(Color clear) {
   Impl& m = *impl_;
+  // Once a scene's textures are gone, at the frame after, not once for each of them.
+  if (g_droppedTextureBytes >= kTrimAfterDroppedBytes) {
+    g_droppedTextureBytes = 0;
+    malloc_trim(0);
+  }
   SDL_GL_MakeCurrent(m.window, m.context);
   m.destinations.resize(1);  // a target left open by a failed draw ends here
   m.dest().clips.clear();
@@ -548,20 +560,33 @@ bool Renderer::saveScreenshot(const std::string& path, std::string* error) {
 }
 
 TexturePtr Renderer::createTexture(const uint8_t* rgba, int width, int height) {
-  // Premultiply on upload so blending is correct at soft edges.
-  std::vector<uint8_t> pm(rgba, rgba + static_cast<size_t>(width) * height * 4);
-  for (size_t i = 0; i < pm.size(); i += 4) {
-    const unsigned a = pm[i + 3];
-    pm[i] = static_cast<uint8_t>((pm[i] * a + 127) / 255);
-    pm[i + 1] = static_cast<uint8_t>((pm[i + 1] * a + 127) / 255);
-    pm[i + 2] = static_cast<uint8_t>((pm[i + 2] * a + 127) / 255);
-  }
   // No flush: the open batch binds its own texture when it draws.
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Premultiplied on upload so blending is correct at soft edges, a band of rows at a time: a
+  // second whole copy of a large picture would only grow the heap for a moment and stay with it.
+  constexpr size_t kBandBytes = 256 * 1024;
+  const size_t rowBytes = static_cast<size_t>(std::max(width, 0)) * 4;
+  if (rgba && rowBytes > 0 && height > 0) {
+    const int bandRows = static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
+    std::vector<uint8_t> band(static_cast<size_t>(std::min(bandRows, height)) * rowBytes);
+    for (int y = 0; y < height; y += bandRows) {
+      const int rows = std::min(bandRows, height - y);
+      const uint8_t* from = rgba + static_cast<size_t>(y) * rowBytes;
+      const size_t bytes = static_cast<size_t>(rows) * rowBytes;
+      for (size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = from[i + 3];
+        band[i] = static_cast<uint8_t>((from[i] * a + 127) / 255);
+        band[i + 1] = static_cast<uint8_t>((from[i + 1] * a + 127) / 255);
+        band[i + 2] = static_cast<uint8_t>((from[i + 2] * a + 127) / 255);
+        band[i + 3] = static_cast<uint8_t>(a);
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    }
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/run_figures.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
@@ -163,6 +164,11 @@ StepScriptResult runStepScript(Runtime& rt, const std::string& script, const std
       if (!scenes.hasScene(w[1])) return fail("no scene is registered as " + w[1]);
       scenes.gotoScene(w[1]);
       rt.step();
+    } else if (cmd == "stats") {
+      if (w.size() != 2 || !safeName(w[1])) return fail("usage: stats NAME (letters, digits, - _ .)");
+      const std::filesystem::path file = outDir / (w[1] + ".json");
+      std::string why;
+      if (!writeRunFigures(rt, file, &why)) return fail("cannot write " + file.string() + ": " + why);
     } else {
       return fail("unknown step: " + cmd);
     }

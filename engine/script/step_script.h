@@ -17,6 +17,7 @@
 //   goto common.scene-info          # changes to a registered scene at once (no effect); a name
 //                                   # no scene is registered under fails the run
 //   expect-quit                     # fails unless the app has quit
+//   stats home-1                    # OUT/home-1.json: the run's figures now (core/run_figures.h)
 //
 // A run ends after the last step, or at the first failed expectation or error, which names the
 // step's line number. An app that quits while steps remain fails the run at the first step it

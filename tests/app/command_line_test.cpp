@@ -6,7 +6,7 @@
 TEST(CommandLine, ReadsEveryFlag) {
   const auto c = parseCommandLine({"--headless", "--size", "1024x768", "--data-dir", "D", "--cache-dir", "C",
                                    "--seed", "7", "--script", "walk.txt", "--out", "OUT", "--clock", "1700000000",
-                                   "--resources", "R", "--screenshot", "s.png"});
+                                   "--resources", "R", "--screenshot", "s.png", "--stats", "run.json"});
   EXPECT_TRUE(c.error.empty()) << c.error;
   EXPECT_TRUE(c.headless);
   EXPECT_EQ(c.width, 1024);
@@ -19,6 +19,7 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(c.clock, 1700000000);
   EXPECT_EQ(c.resources, "R");
   EXPECT_EQ(c.screenshot, "s.png");
+  EXPECT_EQ(c.stats, "run.json");
 }
 
 TEST(CommandLine, TakesOnlyValuesTheAppCanRunWith) {
@@ -52,6 +53,8 @@ TEST(CommandLine, TakesOnlyValuesTheAppCanRunWith) {
       {{"--clock", "1.5"}, false},
       {{"--clock"}, false},
       {{"--script"}, false},
+      {{"--stats"}, false},
+      {{"--stats", ""}, false},
   };
   for (const auto& c : cases) {
     const auto parsed = parseCommandLine(c.args);
@@ -72,6 +75,6 @@ TEST(CommandLine, HelpAndUnknownArgumentsShowTheUsage) {
   EXPECT_EQ(unknown.error, "unknown argument: --fly");
   EXPECT_TRUE(unknown.showUsage);
   for (const char* flag : {"--headless", "--size", "--resources", "--data-dir", "--cache-dir", "--seed", "--clock",
-                           "--script", "--out", "--screenshot", "--help"})
+                           "--script", "--out", "--screenshot", "--stats", "--help"})
     EXPECT_NE(std::string(usageText()).find(flag), std::string::npos) << flag;
 }

@@ -1,5 +1,6 @@
 // The real binary from outside: exit status and message for the command line, step scripts that
-// are refused, screenshots that cannot be written and a machine with no display.
+// are refused, screenshots and figures that cannot be written, the figures of a walk and a machine
+// with no display.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/headless.h"
 
@@ -74,6 +77,8 @@ TEST(ToyGarageCli, ArgumentsScriptsAndScreenshotsThatCannotServeStopWithTheirRea
   const std::string empty = writeText(dir / "empty.txt", "# nothing to do\n").string();
   const std::string shot = writeText(dir / "shot.txt", "wait 10\nshot home\n").string();
   const std::string quits = writeText(dir / "quits.txt", "wait 600\nkey back\nwait 600\n").string();
+  const std::string stats = writeText(dir / "stats.txt", "wait 10\nstats home\n").string();
+  const std::string statsUp = writeText(dir / "stats-up.txt", "stats ../home\n").string();
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -94,6 +99,11 @@ TEST(ToyGarageCli, ArgumentsScriptsAndScreenshotsThatCannotServeStopWithTheirRea
       {{"--headless", "--screenshot", (plainFile / "shot.png").string()}, 1, "Not a directory"},
       {{"--script", shot, "--out", plainFile.string()}, 1, "shot.txt:2: cannot write"},
       {{"--script", quits}, 1, "quits.txt:3: the app quit before this step: wait 600"},
+      {{"--script", stats, "--out", plainFile.string()}, 1, "stats.txt:2: cannot write"},
+      {{"--script", statsUp}, 1, "stats-up.txt:1: usage: stats NAME"},
+      {{"--headless", "--stats", (plainFile / "run.json").string()}, 1, "cannot write the figures"},
+      {{"--headless", "--stats", "/dev/full"}, 1, "cannot write the figures /dev/full: it is not a regular file"},
+      {{"--headless", "--stats", dir.string()}, 1, "it is a folder"},
   };
   for (const auto& c : cases) {
     const AppRun r = runApp(dir, c.args);
@@ -104,6 +114,64 @@ TEST(ToyGarageCli, ArgumentsScriptsAndScreenshotsThatCannotServeStopWithTheirRea
       EXPECT_NE(r.err.find("usage: toygarage"), std::string::npos) << r.err;
     }
   }
+  struct stat full {};
+  ASSERT_EQ(stat("/dev/full", &full), 0);
+  EXPECT_TRUE(S_ISCHR(full.st_mode)) << "a device given for a file is written into or refused, never replaced";
+}
+
+// The figures of a walk: a `stats` step writes them where the walk is, --stats when the run ends.
+TEST(ToyGarageCli, FiguresTellStartUpMemoryFramesAndWhatIsAliveAtEachStatsStepAndAtTheEnd) {
+  const fs::path dir = testsupport::freshDir("cli-stats");
+  const std::string walk = writeText(dir / "walk.txt",
+                                     "wait 1000\nstats home\ntap 170 253\nwait 1000\nstats puzzle-menu\n").string();
+  const fs::path end = dir / "end" / "run.json";
+  const AppRun r = runApp(dir, {"--size", "1280x720", "--script", walk, "--out", (dir / "out").string(), "--stats",
+                                end.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto read = [](const fs::path& file) { return nlohmann::json::parse(testsupport::readFile(file), nullptr, false); };
+  const auto home = read(dir / "out" / "home.json"), menu = read(dir / "out" / "puzzle-menu.json"), last = read(end);
+  for (const auto* f : {&home, &menu, &last}) {
+    ASSERT_TRUE(f->is_object()) << "each is one JSON object";
+    const auto& j = *f;
+    EXPECT_GT(j["firstFrameMs"].get<double>(), 0);
+    EXPECT_LE(j["firstFrameMs"].get<double>(), j["runMs"].get<double>());
+    EXPECT_EQ(j["firstFrameMs"], last["firstFrameMs"]) << "one first frame for the whole run";
+    EXPECT_GT(j["cpuMs"].get<double>(), 0);
+    EXPECT_GT(j["residentBytes"].get<uint64_t>(), 0u);
+    EXPECT_GE(j["peakResidentBytes"].get<uint64_t>(), j["residentBytes"].get<uint64_t>());
+    EXPECT_GE(j["residentBytes"].get<uint64_t>(), j["anonymousBytes"].get<uint64_t>() + j["fileBytes"].get<uint64_t>());
+    EXPECT_GT(j["anonymousBytes"].get<uint64_t>(), 0u);
+    EXPECT_GT(j["heapBytes"].get<uint64_t>(), 0u);
+    EXPECT_GT(j["pictures"].get<uint64_t>(), 0u);
+    const auto& live = j["live"];
+    EXPECT_GE(live["textures"].get<uint64_t>(), j["pictures"].get<uint64_t>());
+    EXPECT_GT(live["textureBytes"].get<uint64_t>(), 0u);
+    EXPECT_GT(live["displayObjects"].get<uint64_t>(), 0u);
+    EXPECT_GT(live["framesDrawn"].get<uint64_t>(), 0u);
+    EXPECT_LE(live["framesDrawn"].get<uint64_t>(), live["framesStepped"].get<uint64_t>());
+    EXPECT_EQ(j["clockFrames"], live["framesStepped"]) << "a walk steps every frame of its clock";
+  }
+  // The frames of the start, then 60 a second of the walk's clock.
+  EXPECT_EQ(home["live"]["framesStepped"], 61);
+  EXPECT_EQ(menu["live"]["framesStepped"], 122);
+  EXPECT_EQ(last["live"], menu["live"]) << "nothing ran after the last step";
+  EXPECT_EQ(home["scene"], "Scenes.landing");
+  EXPECT_EQ(menu["scene"], "Scenes.Puzzle.main-menu");
+  EXPECT_GT(menu["runMs"].get<double>(), home["runMs"].get<double>());
+  EXPECT_GE(menu["cpuMs"].get<double>(), home["cpuMs"].get<double>());
+
+  // A walk that fails still leaves the figures of how far it came, and still fails.
+  const std::string quits = writeText(dir / "quits.txt", "wait 600\nkey back\nwait 600\n").string();
+  fs::remove(end);
+  const AppRun failed = runApp(dir, {"--script", quits, "--stats", end.string()});
+  EXPECT_EQ(failed.status, 1) << failed.err;
+  EXPECT_TRUE(read(end).is_object());
+  // So does a start alone.
+  fs::remove(end);
+  EXPECT_EQ(runApp(dir, {"--headless", "--stats", end.string()}).status, 0);
+  const auto alone = read(end);
+  EXPECT_EQ(alone["live"]["framesStepped"], 1);
+  EXPECT_EQ(alone["live"]["framesDrawn"], 1);
 }
 
 TEST(ToyGarageCli, WithNoDisplayTheAppSaysSoInsteadOfRunningUnseen) {

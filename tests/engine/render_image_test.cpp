@@ -323,3 +323,42 @@ TEST_F(RenderImage, PicturesOfOneTextureAndShapesBatchTogether) {
     EXPECT_EQ(rt->renderer()->drawCallsLastFrame(), c.drawCalls);
   }
 }
+
+// A texture is uploaded a band of rows at a time: one much taller than a band arrives whole, each
+// row where it belongs and premultiplied, the last short band included.
+TEST_F(RenderImage, ATextureTallerThanOneUploadBandArrivesWholeAndPremultiplied) {
+  rt->step();
+  Renderer& r = *rt->renderer();
+  const int w = 64, h = 2500;  // bands of 1024 rows: two whole and a short one
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(y), p[1] = static_cast<uint8_t>(y >> 8), p[2] = static_cast<uint8_t>(x * 4);
+      p[3] = y % 2 ? 128 : 255;
+    }
+  const TexturePtr texture = r.createTexture(rgba.data(), w, h);
+  RenderTargetPtr target = r.createTarget(w, h);
+  ASSERT_TRUE(texture && target);
+  const Vertex quad[4] = {{0, 0, 0, 0, 1, 1, 1, 1}, {w, 0, 1, 0, 1, 1, 1, 1}, {w, h, 1, 1, 1, 1, 1, 1},
+                          {0, h, 0, 1, 1, 1, 1, 1}};
+  r.beginTarget(*target);
+  r.drawQuad(texture.get(), quad, BlendMode::Normal);
+  r.endTarget();
+  std::vector<uint8_t> drawn;
+  ASSERT_TRUE(r.readTargetPixels(*target, drawn));
+  ASSERT_EQ(drawn.size(), rgba.size());
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; x += 21) {
+      const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+      for (int c = 0; c < 4; ++c) {
+        const int straight = rgba[i + c], a = rgba[i + 3];
+        const int expected = c == 3 ? a : (straight * a + 127) / 255;
+        if (std::abs(drawn[i + c] - expected) > 1 && wrong++ < 5)
+          ADD_FAILURE() << "row " << y << " column " << x << " channel " << c << ": " << int(drawn[i + c])
+                        << ", expected " << expected;
+      }
+    }
+  EXPECT_EQ(wrong, 0);
+}

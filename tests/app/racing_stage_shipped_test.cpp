@@ -60,6 +60,11 @@ TEST_F(RacingStageShipped, EveryLevelBuildsWithItsStartAboveTheGroundAndItsOutli
       EXPECT_LT(start.y, groundAt(p, start.x)) << what << " starts at (" << start.x << ", " << start.y << ")";
       EXPECT_GT(start.x, p.front().x) << what;
       EXPECT_GT(s->getCoinsCount(), 0) << what;
+      // Every obstacle finds its shape in the mode's table.
+      for (const auto& layer : {s->layer("obsticles"), s->fobsticles})
+        for (const auto& o : layer ? layer->children() : std::vector<engine::DisplayObjectPtr>{})
+          if (o->data().value("myName", "") == "obsticle")
+            EXPECT_TRUE(rt->service<engine::PhysicsWorld>().bodyOf(o)) << what << ": " << o->data().value("oname", "");
       s->removeSelf();
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/Games/Racing/Obstacle.h"
+#include "Classes/Games/Racing/RacingTags.h"
 #include "Classes/Games/Racing/Stage.h"
 #include "engine/display/image.h"
 #include "engine/files/json_text.h"
@@ -70,8 +71,9 @@ class RacingStage : public testsupport::HeadlessTest {
   }
   // A table that has a box for every name but "nothing".
   static ObstacleShapes boxes() {
-    return [](const std::string& name, float w, float h) -> std::optional<std::vector<engine::FixtureDef>> {
+    return [](const std::string& name, const engine::DisplayObject& o) -> std::optional<std::vector<engine::FixtureDef>> {
       if (name == "nothing") return std::nullopt;
+      const float w = o.width(), h = o.height();
       auto f = engine::FixtureDef::rectangle(w, h, {w / 2, h / 2});
       f.density = 2;
       f.friction = 1;
@@ -342,7 +344,7 @@ TEST_F(RacingStage, ObstaclesTakeTheirKindFromModeAndName) {
     if (c.sounds) {
       EXPECT_EQ(o->data()["oTYpe"], "obs") << what;
     }
-    EXPECT_EQ(o->data().value("fall", ""), c.fall) << what;
+    EXPECT_EQ(Classes::Games::Racing::hasFall(*o), std::string(c.fall) != "") << what;
     s->removeSelf();
   }
 }
@@ -422,12 +424,14 @@ TEST_F(RacingStage, FallThrowsAKnockedObstacleOffWithSeededWholeNumbersAndItDrop
     auto body = world().bodyOf(o);
     ASSERT_NEAR(o->y(), 460, 2) << c.name;
     for (uint64_t seed : {1u, 7u, 12345u}) {
-      engine::Random mine(seed), same(seed);
+      engine::Random same(seed);
       const int r1 = same.range(10, 14), r2 = same.range(5, 7), damping = same.range(4, 10);
       body.setLinearVelocity(0, 0);
       body.setAngularVelocity(0);
       const float m = body.mass();
-      Classes::Games::Racing::fall(*o, mine);
+      // As a car knocks it: through its fall listener, on the runtime's random source.
+      rt->random().seed(seed);
+      ASSERT_TRUE(Classes::Games::Racing::callFall(*o)) << c.name;
       EXPECT_TRUE(body.isSensor());
       EXPECT_NEAR(body.linearVelocity().x, r1 * c.scale / m * 30, 1e-3) << c.name << " seed " << seed;
       EXPECT_NEAR(body.linearVelocity().y, -r2 * c.scale / m * 30, 1e-3) << c.name << " seed " << seed;

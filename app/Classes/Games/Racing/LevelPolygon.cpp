@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/Games/Racing/RacingTags.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_world.h"
@@ -107,7 +108,7 @@ LevelPolygon::Chunk LevelPolygon::build(const LevelUtils::Points& points, bool f
     // The chain runs through the line's own points (the first at its origin); the stroke lies
     // behind the fill, so only its outer half shows along the outline.
     chunk.group->insert(0, chunk.line);
-    chunk.line->data()["myName"] = "ground";
+    setTag(*chunk.line, tags::kGround);
     addStaticBody(chunk.line, engine::FixtureDef::chain(chunk.line->points()));
     chunk.line->setStrokeWidth(kStrokeWidth);
     chunk.line->setStrokePicture(base_ + "stroke.png");

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "Assets/shape_table.h"
+#include "Classes/Games/Racing/RacingTags.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/display/shapes.h"
@@ -64,9 +66,13 @@ RacingMode modeOf(const std::string& baseFolder) {
 }
 
 ObstacleShapes loadObstacleShapes(const std::string& table) {
-  // The shape-table loader reads the module; until it is wired, no obstacle gets a body.
-  return [table](const std::string&, float, float) -> std::optional<std::vector<engine::FixtureDef>> {
-    return std::nullopt;
+  const Assets::ShapeTablePtr module = Assets::requireShapeTable(table);
+  if (!module) return {};
+  auto set = std::make_shared<const Assets::ShapeSet>(module->physicsData(1));
+  return [set](const std::string& name, const engine::DisplayObject& picture)
+             -> std::optional<std::vector<engine::FixtureDef>> {
+    if (!set->data.contains(name)) return std::nullopt;
+    return set->fixturesFor(name, picture);
   };
 }
 
@@ -81,24 +87,27 @@ std::vector<Spring> buildObstacles(const engine::GroupPtr& obsticles, const engi
     // The stage tagged every picture with its name less ".png": that names its shape.
     const std::string oname = o->data().value("myName", std::string());
     o->data()["oname"] = oname;
-    o->data()["myName"] = "obsticle";
+    setTag(*o, tags::kObstacle);
     if (kFront.count(oname)) front.push_back(o);
 
     const bool spring = mode == RacingMode::Monster && kSprings.count(oname);
-    std::string fallKind;
-    if (mode == RacingMode::Monster && oname == "obs01") fallKind = "monster";
-    if (mode == RacingMode::Hill && (oname == "obs09" || oname == "obs10")) fallKind = "hill";
-    const bool monsterStatic = mode == RacingMode::Monster && !spring && fallKind.empty();
-    if (!monsterStatic) o->data()["oTYpe"] = "obs";
-    if (!fallKind.empty()) o->data()["fall"] = fallKind;
+    std::optional<FallKind> knock;
+    if (mode == RacingMode::Monster && oname == "obs01") knock = FallKind::Monster;
+    if (mode == RacingMode::Hill && (oname == "obs09" || oname == "obs10")) knock = FallKind::Hill;
+    const bool monsterStatic = mode == RacingMode::Monster && !spring && !knock;
+    if (!monsterStatic) o->data()["oTYpe"] = tags::kObstacleSounds;
+    if (knock)
+      setFall(*o, [weak = engine::DisplayObjectRef(o), kind = *knock] {
+        if (auto obstacle = weak.lock()) fall(*obstacle, kind, engine::sharedRandom());
+      });
     if (spring) o->setY(o->y() - kSpringRaise);
 
-    const auto fixtures = shapes ? shapes(oname, o->width(), o->height()) : std::nullopt;
+    const auto fixtures = shapes ? shapes(oname, *o) : std::nullopt;
     if (!fixtures) {
       engine::logWarn("Stage: no obstacle shape \"", oname, "\"; drawn with no body");
       continue;
     }
-    const engine::Body body = addShaped(o, spring || !fallKind.empty() ? "dynamic" : "static", *fixtures);
+    const engine::Body body = addShaped(o, spring || knock ? "dynamic" : "static", *fixtures);
     if (spring && body) springs.push_back(mountOnSpring(*obsticles, o, body));
   }
   obsticles->toFront();
@@ -116,23 +125,19 @@ void wakeObstacles(const std::vector<engine::GroupPtr>& layers, double x, double
   }
 }
 
-void fall(engine::DisplayObject& obstacle, engine::Random& random) {
-  const std::string kind = obstacle.data().value("fall", std::string());
+void fall(engine::DisplayObject& obstacle, FallKind kind, engine::Random& random) {
   auto body = physics().bodyOf(&obstacle);
-  if (kind.empty() || !body) return;
+  if (!body) return;
   body.setSensor(true);
-  if (kind == "hill") {
+  if (kind == FallKind::Hill) {
     body.setLinearVelocity(0, 0);
     body.setAngularVelocity(0);
   }
   const double r1 = random.range(10, 14), r2 = random.range(5, 7);
-  const double scale = kind == "hill" ? 5.0 : 1.0 / 5.0;
-  const engine::Point centre =
-      obstacle.localTransform().apply({obstacle.width() / 2, obstacle.height() / 2});
+  const double scale = kind == FallKind::Hill ? 5.0 : 1.0 / 5.0;
+  const engine::Point centre = obstacle.localTransform().apply({obstacle.width() / 2, obstacle.height() / 2});
   body.applyLinearImpulse(static_cast<float>(r1 * scale), static_cast<float>(-r2 * scale), centre.x, centre.y);
   body.setAngularDamping(static_cast<float>(random.range(4, 10)));
 }
-
-void fall(engine::DisplayObject& obstacle) { fall(obstacle, engine::sharedRandom()); }
 
 }  // namespace Classes::Games::Racing

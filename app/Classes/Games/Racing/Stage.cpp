@@ -1,5 +1,6 @@
 #include "Classes/Games/Racing/Stage.h"
 
+#include "Classes/Games/Racing/RacingTags.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
@@ -179,17 +180,17 @@ void Stage::initCoins(const ObstacleShapes& shapes) {
     const std::vector<engine::DisplayObjectPtr> objects = coins->children();
     for (const auto& o : objects) {
       const std::string tag = o->data().value("myName", std::string());
-      if (tag == "coin") o->setPosition(o->x() - o->width() / 2, o->y() - o->height());
+      if (tag == tags::kCoin) o->setPosition(o->x() - o->width() / 2, o->y() - o->height());
       addSensorBody(o);
       const float fx = o->x(), fy = o->y(), fw = o->width(), fh = o->height();
-      if (tag == "endflag") {
+      if (tag == tags::kEndFlag) {
         poly_layer->setEndHouse(fx, fy);
         o->setVisible(false);
         auto bar = insert(engine::Rect::create(kFinishBarWidth, kFinishBarHeight));
         bar->setAnchor(0, 0);
         bar->setPosition(fx - kFinishBarWidth, fy + fh - kFinishBarHeight);
         bar->setVisible(false);
-        bar->data()["myName"] = "endflag";
+        setTag(*bar, tags::kEndFlag);
         addSensorBody(bar);
         finishBar = bar;
         if (auto picture = engine::Image::create(kFinishPicture, kFinishWidth, kFinishHeight)) {
@@ -200,7 +201,7 @@ void Stage::initCoins(const ObstacleShapes& shapes) {
         } else {
           engine::logWarn("Stage: cannot draw \"", kFinishPicture, "\"");
         }
-      } else if (tag == "startflag") {
+      } else if (tag == tags::kStartFlag) {
         start_ = {fx + fw - 10.0, fy};
         o->setVisible(false);
         poly_layer->ajust_start(fx + fw, fy);

@@ -47,11 +47,12 @@ TEST_F(LiveCountsTest, ReadingTheReportMakesNoServiceAndListsTheEngineFiguresInO
   std::vector<std::string> names;
   for (const auto& item : c.items()) names.push_back(item.name);
   const std::vector<std::string> want{"tweens",         "timers",        "keyListeners",    "systemListeners",
-                                      "frameHooks",     "eventSinks",    "activityProbes",  "displayObjects",
+                                      "frameHooks",     "eventSinks",    "activityProbes",  "services",        "displayObjects",
                                       "bodies",         "joints",        "textures",        "textureBytes",
                                       "playingChannels", "downloads",    "extractions",     "framesStepped",
                                       "framesDrawn"};
   EXPECT_EQ(names, want);
+  EXPECT_EQ(liveCounts(*rt)["services"], c["services"]);
   EXPECT_EQ(c["tweens"], 0u);
   EXPECT_EQ(c["no such figure"], 0u);
   EXPECT_NE(c.text().find("displayObjects="), std::string::npos);

@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/live_counts.h"
+#include "engine/display/font_library.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/input/input.h"
@@ -68,6 +69,7 @@ TEST_F(LiveCountsTest, EachFigureFollowsWhatIsMadeAndReturnsWhenItEnds) {
   rt->service<Input>();
   rt->service<PhysicsWorld>().start();
   rt->service<Audio>();
+  rt->service<FontLibrary>();
   rt->step();
 
   struct Case {

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: run test deps build build-asan test-main test-asan fuzz clean
+.PHONY: run test deps build build-asan test-main test-asan fuzz soak clean
 
 deps:
 	@bash scripts/install-deps
@@ -35,6 +35,14 @@ test: test-main test-asan
 # The fuzz targets under libFuzzer for FUZZ_SECONDS each (not part of `make test`).
 fuzz: build
 	JOBS=$(JOBS) bash tests/fuzz/run.sh
+
+# The soak under the sanitizers for longer than `make test` runs it: SOAK_SEEDS is a list of seeds
+# or a count n (seeds 1..n); after them, further seeds run until SOAK_MINUTES have passed.
+SOAK_SEEDS ?= 10
+SOAK_MINUTES ?= 10
+soak: build build-asan
+	cd $(ASAN_BUILD) && TG_SOAK_SEEDS="$(SOAK_SEEDS)" TG_SOAK_MINUTES="$(SOAK_MINUTES)" \
+	  ctest -R '^Soak\.' --output-on-failure -j $(JOBS) --timeout $$(( ($(SOAK_MINUTES) + 30) * 60 ))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

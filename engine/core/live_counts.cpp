@@ -64,6 +64,7 @@ LiveCounts liveCounts(Runtime& rt) {
   c.add("frameHooks", rt.frameHookCount());
   c.add("eventSinks", rt.eventSinkCount());
   c.add("activityProbes", rt.activityProbeCount());
+  c.add("services", rt.serviceCount());
   c.add("displayObjects", DisplayObject::liveCount());
   c.add("bodies", of<PhysicsWorld>(rt, [](const PhysicsWorld& p) { return p.bodyCount(); }));
   c.add("joints", of<PhysicsWorld>(rt, [](const PhysicsWorld& p) { return p.jointCount(); }));

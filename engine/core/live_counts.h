@@ -1,6 +1,6 @@
 #pragma once
 // What is alive right now, as an ordered list of named whole numbers: the engine's own figures
-// (tweens, timers, listeners, hooks, display objects, bodies, textures, sounds, background work,
+// (tweens, timers, listeners, hooks, services made, display objects, bodies, textures, sounds, background work,
 // frames) followed by whatever the app adds through its sources. Two reports taken at moments that
 // should match (the home screen before and after a walk) are compared name by name, so a leak
 // shows as the one figure that grew.

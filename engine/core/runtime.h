@@ -123,6 +123,7 @@ class Runtime {
     serviceOrder_.push_back(made);
     return *made;
   }
+  size_t serviceCount() const { return services_.size(); }
   // The service when it was made already, else null (nothing is made).
   template <class T>
   T* findService() const {

@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/live_counts.h"
+#include "engine/display/font_library.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/input/input.h"
@@ -47,11 +48,12 @@ TEST_F(LiveCountsTest, ReadingTheReportMakesNoServiceAndListsTheEngineFiguresInO
   std::vector<std::string> names;
   for (const auto& item : c.items()) names.push_back(item.name);
   const std::vector<std::string> want{"tweens",         "timers",        "keyListeners",    "systemListeners",
-                                      "touchListeners", "frameHooks",     "eventSinks",    "activityProbes",  "displayObjects",
+                                      "touchListeners", "frameHooks",     "eventSinks",    "activityProbes",  "services",        "displayObjects",
                                       "bodies",         "joints",        "textures",        "textureBytes",
                                       "playingChannels", "downloads",    "extractions",     "framesStepped",
                                       "framesDrawn"};
   EXPECT_EQ(names, want);
+  EXPECT_EQ(liveCounts(*rt)["services"], c["services"]);
   EXPECT_EQ(c["tweens"], 0u);
   EXPECT_EQ(c["no such figure"], 0u);
   EXPECT_NE(c.text().find("displayObjects="), std::string::npos);
@@ -67,6 +69,7 @@ TEST_F(LiveCountsTest, EachFigureFollowsWhatIsMadeAndReturnsWhenItEnds) {
   rt->service<Input>();
   rt->service<PhysicsWorld>().start();
   rt->service<Audio>();
+  rt->service<FontLibrary>();
   rt->step();
 
   struct Case {

@@ -18,19 +18,19 @@ namespace {
 using engine::Area;
 using engine::SqlDatabase;
 
-// The open database and the runtime it belongs to (a new runtime, as in tests, starts closed).
+// The open database: a service of the runtime, so it closes with the run and a new run (as in
+// tests) starts closed.
 struct State {
+  State() = default;
+  explicit State(engine::Runtime&) {}
   std::unique_ptr<SqlDatabase> db;
-  const engine::Runtime* owner = nullptr;
 };
 
+// Without a runtime nothing is open, and nothing can be.
 State& state() {
-  static State s;
-  if (s.owner != engine::Runtime::current()) {
-    s.db.reset();
-    s.owner = engine::Runtime::current();
-  }
-  return s;
+  static State none;
+  auto* rt = engine::Runtime::current();
+  return rt ? rt->service<State>() : none;
 }
 
 engine::FileAreas* areas() {

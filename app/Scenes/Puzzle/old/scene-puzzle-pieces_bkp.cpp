@@ -222,12 +222,8 @@ ItemPtr AuthoringScene::makeItem(const DocumentItem& entry) {
   item->picture->setPosition(0, 0);
   if (entry.alone) {
     item->picture->setBlendMode(engine::BlendMode::Multiply);
-  } else if (auto shadow = engine::Image::create(item->path)) {
+  } else if (auto shadow = old::dropShadow(item->path)) {
     shadow->setAnchor(anchor, anchor);
-    shadow->setPosition(1, 1);
-    shadow->setFillColor(0, 0, 0);
-    shadow->setAlpha(64 / 255.f);
-    shadow->setBlendMode(engine::BlendMode::Multiply);
     item->insert(shadow);
   }
   item->insert(item->picture);

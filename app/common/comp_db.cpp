@@ -18,19 +18,19 @@ namespace {
 using engine::Area;
 using engine::SqlDatabase;
 
-// The open database and the runtime it belongs to (a new runtime, as in tests, starts closed).
+// The open database: a service of the runtime, so it closes with the run and a new run (as in
+// tests) starts closed.
 struct State {
+  State() = default;
+  explicit State(engine::Runtime&) {}
   std::unique_ptr<SqlDatabase> db;
-  const engine::Runtime* owner = nullptr;
 };
 
+// Without a runtime nothing is open, and nothing can be.
 State& state() {
-  static State s;
-  if (s.owner != engine::Runtime::current()) {
-    s.db.reset();
-    s.owner = engine::Runtime::current();
-  }
-  return s;
+  static State none;
+  auto* rt = engine::Runtime::current();
+  return rt ? rt->service<State>() : none;
 }
 
 engine::FileAreas* areas() {
@@ -116,23 +116,19 @@ bool insert(const std::string& id, const std::string& value) {
 namespace common {
 namespace {
 
+// Far outside any screen is as unusable as no number (and would overflow a float).
+std::optional<float> withinReach(double v) {
+  if (!std::isfinite(v) || std::fabs(v) > 1e6) return std::nullopt;
+  return static_cast<float>(v);
+}
+
 // A number, or a string that is a whole decimal number ("12", "-3.5").
 std::optional<float> coordinate(const engine::Record& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end()) return std::nullopt;
-  double v = 0;
-  if (it->is_number()) {
-    v = it->get<double>();
-  } else if (it->is_string()) {
-    const auto& s = it->get_ref<const std::string&>();
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  } else {
-    return std::nullopt;
-  }
-  // Far outside any screen is as unusable as no number (and would overflow a float).
-  if (!std::isfinite(v) || std::fabs(v) > 1e6) return std::nullopt;
-  return static_cast<float>(v);
+  if (it->is_number()) return withinReach(it->get<double>());
+  if (it->is_string()) return decimalCoordinate(it->get_ref<const std::string&>());
+  return std::nullopt;
 }
 
 std::optional<std::string> source(const engine::Record& object) {
@@ -142,6 +138,13 @@ std::optional<std::string> source(const engine::Record& object) {
 }
 
 }  // namespace
+
+std::optional<float> decimalCoordinate(std::string_view text) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return withinReach(v);
+}
 
 std::optional<PuzzleRecord> readPuzzleRecord(std::string_view json) {
   const auto decoded = engine::decodeJson(json, "puzzle record");

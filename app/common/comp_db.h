@@ -54,6 +54,10 @@ struct PuzzleRecord {
   std::vector<Piece> pieces;  // authoring order
 };
 
+// A coordinate written as text, as records and scene documents may hold it: the whole text one
+// decimal number ("12", "-3.5"), finite and within 1e6 of the origin; else nothing.
+std::optional<float> decimalCoordinate(std::string_view text);
+
 // Decodes a stored value. Coordinates are numbers or decimal strings. Nothing (and a console
 // line) when the text is not JSON, or the silhouette or every piece is missing or unusable; a
 // piece without a picture path or with a coordinate that is no number is left out with a line.

@@ -95,6 +95,4 @@ bool SqlDatabase::exec(std::string_view sql, std::initializer_list<std::string_v
   return run(sql, values).has_value();
 }
 
-int SqlDatabase::changes() const { return sqlite3_changes(db_); }
-
 }  // namespace engine

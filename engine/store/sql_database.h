@@ -45,11 +45,7 @@ class SqlDatabase {
                                       size_t maxRows = static_cast<size_t>(-1));
   // run() for statements whose rows do not matter: true when it succeeded.
   bool exec(std::string_view sql, std::initializer_list<std::string_view> values = {});
-  // Rows changed by the last writing statement.
-  int changes() const;
-
   Mode mode() const { return mode_; }
-  const std::filesystem::path& path() const { return path_; }
 
  private:
   SqlDatabase(sqlite3* db, std::filesystem::path path, Mode mode);

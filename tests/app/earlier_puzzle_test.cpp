@@ -14,7 +14,6 @@
 #include "Scenes/Puzzle/old/scene-puzzle-pieces_bkp.h"
 #include "Scenes/Puzzle/scene-puzzle-pieces.h"
 #include "app/fixtures/earlier_puzzle_fixture.h"
-#include "common/comp_db.h"
 #include "engine/files/json_text.h"
 
 namespace {
@@ -31,10 +30,6 @@ class EarlierPuzzle : public earliertest::EarlierPuzzleTest {
   void start() {
     startApp();
     hometest::RecordingScene::registerAs(scenes(), {kName, kPlay}, visits);
-  }
-  void TearDown() override {
-    common::comp_db::close();
-    EarlierPuzzleTest::TearDown();
   }
 
   // The authoring scene on the fixture document, saved once with piece "2" moved by (40, 30).

@@ -6,7 +6,6 @@
 #include "Scenes/Puzzle/old/scene-puzzle-pieces_bkp.h"
 #include "Scenes/Puzzle/old/scene-settings.h"
 #include "app/fixtures/earlier_puzzle_fixture.h"
-#include "common/comp_db.h"
 #include "common/comp_device.h"
 #include "engine/files/json_text.h"
 
@@ -29,10 +28,6 @@ class EarlierPuzzleScenes : public earliertest::EarlierPuzzleTest {
   void start(int width = 1280, int height = 720) {
     startApp("en", width, height);
     hometest::RecordingScene::registerAs(scenes(), {kName}, visits);
-  }
-  void TearDown() override {
-    common::comp_db::close();
-    EarlierPuzzleTest::TearDown();
   }
   bkp::AuthoringScene& authoring() { return current<bkp::AuthoringScene>(); }
   hometest::EnteredLog visits = std::make_shared<std::vector<hometest::Entered>>();

@@ -22,10 +22,6 @@ class PuzzleDb : public apptest::AppTest {
     AppTest::SetUp();
     writeShell();
   }
-  void TearDown() override {
-    db::close();
-    AppTest::TearDown();
-  }
   fs::path shipped() { return res / "Assets/Cars/data.db"; }
   fs::path copy() { return docs / "Assets/Cars/data.db"; }
   // A shipped file with the table (and the rows given), written before the app starts.
@@ -88,6 +84,17 @@ TEST_F(PuzzleDb, ReadsTheShippedFileAndWritesOnlyTheDocumentsCopy) {
   EXPECT_EQ(apptest::readFile(shipped()), before);
   EXPECT_EQ(rowsIn(shipped(), "canoe"), 0);
   EXPECT_FALSE(db::isOpen()) << "insert closes";
+}
+
+TEST_F(PuzzleDb, AnOpenDatabaseEndsWithItsRun) {
+  ship(true, {{"car", "shipped value"}});
+  startApp();
+  db::open();
+  ASSERT_TRUE(db::isOpen());
+  // A new run (its runtime may well stand where the old one stood) starts closed.
+  startApp();
+  EXPECT_FALSE(db::isOpen());
+  EXPECT_FALSE(db::get("car"));
 }
 
 TEST_F(PuzzleDb, AFailedWriteIsReportedAndTheInsertionLineFollowsOnlyAStoredRow) {

@@ -42,6 +42,16 @@ engine::ImagePtr backButton() {
   return back;
 }
 
+engine::ImagePtr dropShadow(const std::string& source) {
+  auto shadow = engine::Image::create(source);
+  if (!shadow) return nullptr;
+  shadow->setPosition(1, 1);
+  shadow->setFillColor(0, 0, 0);
+  shadow->setAlpha(64 / 255.f);
+  shadow->setBlendMode(engine::BlendMode::Multiply);
+  return shadow;
+}
+
 engine::ListenerId listenToBackKey(std::function<void()> onBack, bool takeAll) {
   auto* rt = engine::Runtime::current();
   if (!rt) return 0;

@@ -170,13 +170,11 @@ void EarlierPlayScene::makePiece(const common::PuzzleRecord::Piece& entry) {
   piece->setPosition(entry.tx, entry.ty);
   piece->image = engine::Image::create(entry.source);
   if (!hard_ && piece->image) {
-    piece->shadow = engine::Image::create(entry.source);
-    piece->shadow->setPosition(1, 1);
-    piece->shadow->setFillColor(0, 0, 0);
-    piece->shadow->setAlpha(64 / 255.f);
-    piece->shadow->setBlendMode(engine::BlendMode::Multiply);
-    piece->shadow->setVisible(false);
-    piece->insert(piece->shadow);
+    piece->shadow = old::dropShadow(entry.source);
+    if (piece->shadow) {
+      piece->shadow->setVisible(false);
+      piece->insert(piece->shadow);
+    }
   }
   if (piece->image) piece->insert(piece->image);
   if (hard_) {

@@ -1,7 +1,5 @@
 #include "Scenes/Puzzle/old/scene-puzzle-pieces_bkp.h"
 
-#include <charconv>
-#include <cmath>
 
 #include "Classes/Puzzle/puzzle_list.h"
 #include "Scenes/Puzzle/old/earlier.h"
@@ -28,14 +26,8 @@ std::string attribute(const engine::XmlElement& e, const char* name) {
   return it == e.attributes.end() ? std::string() : it->second;
 }
 
-// A whole decimal number within any screen's reach, or nothing.
-std::optional<float> number(std::string_view text) {
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || std::fabs(v) > 1e6)
-    return std::nullopt;
-  return static_cast<float>(v);
-}
+// A decimal number within any screen's reach, or nothing.
+std::optional<float> number(std::string_view text) { return common::decimalCoordinate(text); }
 
 // "X, Y": exactly two numbers split at commas and blanks.
 std::optional<engine::Point> pair(const std::string& text) {
@@ -230,12 +222,8 @@ ItemPtr AuthoringScene::makeItem(const DocumentItem& entry) {
   item->picture->setPosition(0, 0);
   if (entry.alone) {
     item->picture->setBlendMode(engine::BlendMode::Multiply);
-  } else if (auto shadow = engine::Image::create(item->path)) {
+  } else if (auto shadow = old::dropShadow(item->path)) {
     shadow->setAnchor(anchor, anchor);
-    shadow->setPosition(1, 1);
-    shadow->setFillColor(0, 0, 0);
-    shadow->setAlpha(64 / 255.f);
-    shadow->setBlendMode(engine::BlendMode::Multiply);
     item->insert(shadow);
   }
   item->insert(item->picture);

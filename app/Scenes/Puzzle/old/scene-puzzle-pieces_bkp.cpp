@@ -1,6 +1,5 @@
 #include "Scenes/Puzzle/old/scene-puzzle-pieces_bkp.h"
 
-
 #include "Classes/Puzzle/puzzle_list.h"
 #include "Scenes/Puzzle/old/earlier.h"
 #include "common/comp_ads.h"

@@ -318,6 +318,35 @@ TEST_F(CarDriveTest, EnginePitchAndVolumeFollowTheFrontWheel) {
   }
 }
 
+// A slide takes the wheels' grip for 1500 ms; started again, it lasts 1500 ms from then, whatever
+// the timer of the one before it would have said.
+TEST_F(CarDriveTest, ASlideStartedAgainLastsItsOwnFullTime) {
+  flatGround();
+  const CarPtr car = build(racingCarClass(), "Car2", 300, 450, false);
+  frames(90);  // settled on its wheels
+  // Spun wheels carry a gripping car forward and leave a sliding one where it stands.
+  auto moves = [&] {
+    for (engine::Body b : {car->bodyBody(), car->rearBody(), car->frontBody()}) b.setLinearVelocity(0, 0);
+    const float x0 = car->body->x();
+    for (int i = 0; i < 10; ++i) {
+      car->rearBody().setAngularVelocity(1500);
+      car->frontBody().setAngularVelocity(1500);
+      rt->step();
+    }
+    return car->body->x() - x0 > 5;
+  };
+  EXPECT_TRUE(moves()) << "grip before any slide";
+  car->slide_start();
+  EXPECT_FALSE(moves()) << "sliding";
+  rt->advance(1000);
+  car->slide_start();
+  rt->advance(700);  // past the first slide's end
+  EXPECT_FALSE(moves()) << "the second slide still runs";
+  rt->advance(800);  // past the second slide's end
+  EXPECT_TRUE(moves()) << "grip again";
+  car->clean();
+}
+
 // --- air righting --------------------------------------------------------------------------------
 
 class CarRightingTest : public CarDriveTest {

@@ -389,6 +389,9 @@ void Car::slide_end() {
   if (rearSlide_) rearBody().removeListener(rearSlide_);
   if (frontSlide_) frontBody().removeListener(frontSlide_);
   rearSlide_ = frontSlide_ = 0;
+  // A slide started again must not be ended by the timer of the one before it. From inside the
+  // timer's own call the cancel does nothing.
+  runtime_->service<engine::Timers>().cancel(slideTimer_);
   slideTimer_ = {};
 }
 
@@ -554,7 +557,6 @@ void Car::clean() {
   body->removeSelf();
   frontWheel->removeSelf();
   rearWheel->removeSelf();
-  timers.cancel(slideTimer_);
   slide_end();
 }
 

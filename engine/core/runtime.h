@@ -116,10 +116,9 @@ class Runtime {
   // --- services: one instance per runtime, made on first use as T(Runtime&) ---
   template <class T>
   T& service() {
-    const std::type_index key(typeid(T));
-    if (auto it = services_.find(key); it != services_.end()) return *static_cast<T*>(it->second.get());
+    if (T* found = findService<T>()) return *found;
     auto made = std::make_shared<T>(*this);
-    services_[key] = made;
+    services_[std::type_index(typeid(T))] = made;
     serviceOrder_.push_back(made);
     return *made;
   }

@@ -9,6 +9,42 @@
 
 namespace engine {
 
+namespace {
+
+template <class Fn>
+using Listeners = std::vector<std::pair<ListenerId, Fn>>;
+
+template <class Fn>
+ListenerId addTo(Listeners<Fn>& list, Fn fn) {
+  const ListenerId id = nextListenerId();
+  list.emplace_back(id, std::move(fn));
+  return id;
+}
+
+template <class Fn>
+void removeFrom(Listeners<Fn>& list, ListenerId id) {
+  std::erase_if(list, [id](const auto& e) { return e.first == id; });
+}
+
+// Calls each listener (the newest first when asked) until call returns true. By id over a
+// snapshot: a listener may add or remove listeners, itself included, while they are called; one
+// removed is not called afterwards.
+template <class Fn, class Call>
+void callEach(const Listeners<Fn>& list, bool newestFirst, Call call) {
+  std::vector<ListenerId> ids;
+  ids.reserve(list.size());
+  for (const auto& l : list) ids.push_back(l.first);
+  if (newestFirst) std::reverse(ids.begin(), ids.end());
+  for (ListenerId id : ids) {
+    const auto found = std::find_if(list.begin(), list.end(), [id](const auto& l) { return l.first == id; });
+    if (found == list.end()) continue;
+    const Fn fn = found->second;  // a copy: the listener may remove itself while it runs
+    if (call(fn)) return;
+  }
+}
+
+}  // namespace
+
 Input::Input(Runtime& rt) : rt_(rt) {
   // Android hands the back key to the app only when asked to; elsewhere the hint does nothing.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -56,35 +92,12 @@ void Input::cancelActiveTouches() {
 
 // --- listeners ---
 
-ListenerId Input::addKeyListener(KeyListener fn) {
-  const ListenerId id = nextListenerId();
-  keyListeners_.emplace_back(id, std::move(fn));
-  return id;
-}
-
-void Input::removeKeyListener(ListenerId id) {
-  std::erase_if(keyListeners_, [id](const auto& e) { return e.first == id; });
-}
-
-ListenerId Input::addSystemListener(SystemListener fn) {
-  const ListenerId id = nextListenerId();
-  systemListeners_.emplace_back(id, std::move(fn));
-  return id;
-}
-
-void Input::removeSystemListener(ListenerId id) {
-  std::erase_if(systemListeners_, [id](const auto& e) { return e.first == id; });
-}
-
-ListenerId Input::addTouchListener(WorldTouchListener fn) {
-  const ListenerId id = nextListenerId();
-  touchListeners_.emplace_back(id, std::move(fn));
-  return id;
-}
-
-void Input::removeTouchListener(ListenerId id) {
-  std::erase_if(touchListeners_, [id](const auto& e) { return e.first == id; });
-}
+ListenerId Input::addKeyListener(KeyListener fn) { return addTo(keyListeners_, std::move(fn)); }
+void Input::removeKeyListener(ListenerId id) { removeFrom(keyListeners_, id); }
+ListenerId Input::addSystemListener(SystemListener fn) { return addTo(systemListeners_, std::move(fn)); }
+void Input::removeSystemListener(ListenerId id) { removeFrom(systemListeners_, id); }
+ListenerId Input::addTouchListener(WorldTouchListener fn) { return addTo(touchListeners_, std::move(fn)); }
+void Input::removeTouchListener(ListenerId id) { removeFrom(touchListeners_, id); }
 
 // --- delivery ---
 
@@ -142,16 +155,10 @@ void Input::handleTouch(const std::string& phase, int id, float x, float y) {
 void Input::sendTouch(TouchEvent& e) {
   if (sendTouchToObjects(e) || touchListeners_.empty()) return;
   e.target = nullptr;
-  // By id over a copy: a listener may remove itself or another one while we call them.
-  std::vector<ListenerId> ids;
-  for (const auto& l : touchListeners_) ids.push_back(l.first);
-  for (ListenerId id : ids) {
-    auto found =
-        std::find_if(touchListeners_.begin(), touchListeners_.end(), [id](const auto& l) { return l.first == id; });
-    if (found == touchListeners_.end()) continue;
-    auto fn = found->second;  // a copy: the listener may remove itself while it runs
+  callEach(touchListeners_, false, [&e](const WorldTouchListener& fn) {
     fn(e);
-  }
+    return false;
+  });
 }
 
 bool Input::sendTouchToObjects(TouchEvent& e) {
@@ -179,14 +186,7 @@ void Input::sendTap(float x, float y, int id) {
 void Input::handleKey(const std::string& phase, const std::string& keyName) {
   if (blocked()) return;
   const KeyEvent e{keyName, phase, rt_.now()};
-  std::vector<ListenerId> ids;
-  for (auto it = keyListeners_.rbegin(); it != keyListeners_.rend(); ++it) ids.push_back(it->first);
-  for (ListenerId id : ids) {
-    auto found = std::find_if(keyListeners_.begin(), keyListeners_.end(), [id](const auto& l) { return l.first == id; });
-    if (found == keyListeners_.end()) continue;  // removed by an earlier listener
-    auto fn = found->second;
-    if (fn(e)) return;
-  }
+  callEach(keyListeners_, true, [&e](const KeyListener& fn) { return fn(e); });
 }
 
 void Input::handleSystem(const std::string& type) {
@@ -205,15 +205,10 @@ void Input::handleSystem(const std::string& type) {
     rt_.setSuspended(false);
   }
   const SystemEvent e{type, rt_.now()};
-  std::vector<ListenerId> ids;
-  for (const auto& l : systemListeners_) ids.push_back(l.first);
-  for (ListenerId id : ids) {
-    auto found =
-        std::find_if(systemListeners_.begin(), systemListeners_.end(), [id](const auto& l) { return l.first == id; });
-    if (found == systemListeners_.end()) continue;
-    auto fn = found->second;
+  callEach(systemListeners_, false, [&e](const SystemListener& fn) {
     fn(e);
-  }
+    return false;
+  });
 }
 
 }  // namespace engine

@@ -40,12 +40,6 @@ std::vector<std::string> themePuzzles() {
   return out;
 }
 
-void shuffle(std::vector<std::string>& list) {
-  auto& rng = engine::Runtime::current()->random();
-  for (size_t i = list.size(); i > 1; --i)
-    std::swap(list[i - 1], list[static_cast<size_t>(rng.range(0, static_cast<int>(i) - 1))]);
-}
-
 void bindSoundKeys() {
   if (auto& sounds = G().sound_controls)
     sounds->prepare_effect({{"wrong-answer", "Assets/Cars/Games/Education/Sounds/no.mp3"},

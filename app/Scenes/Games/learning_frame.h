@@ -46,8 +46,6 @@ constexpr std::array<BoardSize, 6> board_layouts{{{1, 3}, {1, 4}, {1, 5}, {2, 3}
 
 // The theme's base vehicles (themeConf.puzzles), in their order.
 std::vector<std::string> themePuzzles();
-// Shuffles a list with the runtime's random source.
-void shuffle(std::vector<std::string>& list);
 
 // The sound keys the word-shadow, sound and true/false games bind when built.
 void bindSoundKeys();

@@ -5,6 +5,7 @@
 #include "Classes/Util/Overlay.h"
 #include "common/comp_sound-control.h"
 #include "engine/core/runtime.h"
+#include "engine/files/data_utils.h"
 #include "engine/tween/tween.h"
 #include "globals.h"
 
@@ -28,14 +29,14 @@ ShadowsScene::ShadowsScene() : LearningScene({.name = kName, .goal = kGoal, .ans
 void ShadowsScene::buildGame() {
   sheets_ = TileSheets::open();
   data_ = themePuzzles();
-  shuffle(data_);
+  engine::shuffleList(data_);
   buildTurn();
 }
 
 void ShadowsScene::buildTurn() {
   const float W = visibleW(), H = visibleH();
   Classes::Util::Overlay::overlayAndWait(kTurnBlockMs);
-  shuffle(data_);
+  engine::shuffleList(data_);
   const auto size = board_layouts[static_cast<size_t>(step_ - 1)];
   board_ = view()->insert(SG::Board::construct(sheets_.education, sheets_.mainmenu, size.rows, size.columns, data_));
   board_->setPosition((W - board_->width()) / 2, H - board_->height() - kBoardBottom);

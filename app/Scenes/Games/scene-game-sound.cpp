@@ -5,6 +5,7 @@
 #include "Scenes/Games/scene-game-shadows.h"
 #include "common/comp_sound-control.h"
 #include "engine/core/runtime.h"
+#include "engine/files/data_utils.h"
 #include "globals.h"
 
 namespace Scenes::Games::sound {
@@ -23,7 +24,7 @@ SoundScene::SoundScene() : LearningScene({.name = kName, .goal = kGoal, .answerM
 void SoundScene::buildGame() {
   sheets_ = TileSheets::open();
   data_.assign(noisyVehicles().begin(), noisyVehicles().end());
-  shuffle(data_);
+  engine::shuffleList(data_);
   buildTurn();
 }
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "Scenes/Games/learning_frame.h"
 #include "common/comp_sound-control.h"
 #include "engine/core/runtime.h"
+#include "engine/files/data_utils.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
 
 namespace Classes::Games::SoundGame {
 
 std::vector<std::string> boardNames(std::vector<std::string> list, const std::string& asked, size_t count) {
-  Scenes::Games::shuffle(list);
+  engine::shuffleList(list);
   count = std::min(count, list.size());
   const auto head = list.begin() + static_cast<std::ptrdiff_t>(count);
   if (count > 0 && std::find(list.begin(), head, asked) == head)

@@ -73,6 +73,16 @@ TileSheets TileSheets::open() {
           .mainmenu = Assets::loadSheet("Assets." + G().current_teheme + ".Puzzles.MainMenu.mainmenu")};
 }
 
+void LearningScene::placeBoardAndQuestion(const engine::DisplayObjectPtr& board, const engine::DisplayObjectPtr& question,
+                                          float questionY, float boardBottom) {
+  const float W = visibleW(), H = visibleH();
+  view()->insert(board);
+  board->setPosition((W - board->width()) / 2, H - board->height() - boardBottom);
+  view()->insert(question);
+  question->setPosition((W - question->width() * static_cast<float>(G().globalScale)) / 2, questionY);
+  board->toFront();
+}
+
 LearningScene* LearningScene::live(const std::weak_ptr<engine::Scene>& weak) {
   auto self = weak.lock();
   auto* scene = static_cast<LearningScene*>(self.get());

@@ -1,5 +1,7 @@
 #include "Scenes/Games/learning_frame.h"
 
+#include <algorithm>
+
 #include "Assets/sheet_descriptor.h"
 #include "Classes/Util/Director.h"
 #include "Classes/Util/Overlay.h"
@@ -30,6 +32,10 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to) 
 }
 
 }  // namespace
+
+int nextLayoutStep(int step, int newCounter) {
+  return newCounter % 3 == 0 ? std::min(step + 1, static_cast<int>(board_layouts.size())) : step;
+}
 
 std::vector<std::string> themePuzzles() {
   std::vector<std::string> out;

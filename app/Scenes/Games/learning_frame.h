@@ -43,6 +43,9 @@ struct BoardSize {
   int rows, columns;
 };
 constexpr std::array<BoardSize, 6> board_layouts{{{1, 3}, {1, 4}, {1, 5}, {2, 3}, {2, 4}, {2, 5}}};
+// The layout step once a board was built and the turn counter moved on to newCounter: the step
+// moves on whenever newCounter is a multiple of 3, never past 6.
+int nextLayoutStep(int step, int newCounter);
 
 // The theme's base vehicles (themeConf.puzzles), in their order.
 std::vector<std::string> themePuzzles();
@@ -144,13 +147,15 @@ class BoardScene : public LearningScene {
   BoardSize boardSize() const { return board_layouts[static_cast<size_t>(step_ - 1)]; }
 
   // The turn's board and question placed (placeBoardAndQuestion); the question comes in at once
-  // and the board 500 ms later.
+  // and the board 500 ms later. The turn counter and the layout step move on.
   void placeTurn(std::shared_ptr<BoardT> board, std::shared_ptr<QuestionT> question, float questionY, float boardBottom) {
     board_ = std::move(board);
     question_ = std::move(question);
     placeBoardAndQuestion(board_, question_, questionY, boardBottom);
     question_->show(0);
     board_->show(500);
+    ++turn_;
+    step_ = nextLayoutStep(step_, turn_);
   }
 
   void hideTurn() override {

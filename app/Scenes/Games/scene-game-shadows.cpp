@@ -12,10 +12,6 @@ namespace Scenes::Games::shadows {
 
 namespace SG = Classes::Games::ShadowGame;
 
-int nextLayoutStep(int step, int newCounter) {
-  return newCounter % 3 == 0 ? std::min(step + 1, static_cast<int>(board_layouts.size())) : step;
-}
-
 ShadowsScene::ShadowsScene() : BoardScene({.name = kName, .goal = kGoal, .answerMs = kAnswerMs, .barTop = kBarTop}) {}
 
 void ShadowsScene::buildGame() {
@@ -38,8 +34,6 @@ void ShadowsScene::buildTurn() {
   board_->onElementTouched = [weak](const SG::BoardNodePtr& tile) {
     if (auto* self = live(weak)) static_cast<ShadowsScene*>(self)->touched(tile);
   };
-  ++turn_;
-  step_ = nextLayoutStep(step_, turn_);
 }
 
 void ShadowsScene::touched(const SG::BoardNodePtr& tile) {

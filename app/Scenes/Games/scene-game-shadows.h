@@ -18,10 +18,6 @@ constexpr int kGoal = 15;
 constexpr double kAnswerMs = 2500, kTurnBlockMs = 2000, kFlyDelayMs = 300, kFlyMs = 700, kFadeMs = 300;
 constexpr float kBarTop = 20, kQuestionY = 70, kBoardBottom = 10;
 
-// The layout step after a board was built with turn counter `counter` (which then becomes
-// counter + 1): the step moves on whenever the new counter is a multiple of 3, never past 6.
-int nextLayoutStep(int step, int newCounter);
-
 class ShadowsScene : public BoardScene<Classes::Games::ShadowGame::Board, Classes::Games::ShadowGame::ImageQuestion> {
  public:
   ShadowsScene();

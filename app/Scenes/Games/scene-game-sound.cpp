@@ -2,7 +2,6 @@
 
 #include "Classes/Games/CartoonFX.h"
 #include "Classes/Util/Collision.h"
-#include "Scenes/Games/scene-game-shadows.h"
 #include "common/comp_sound-control.h"
 #include "engine/files/data_utils.h"
 
@@ -36,8 +35,6 @@ void SoundScene::buildTurn() {
   board_->onElementMoved = [weak](const SN::BoardNodePtr& tile) {
     if (auto* self = live(weak)) static_cast<SoundScene*>(self)->moved(tile);
   };
-  ++turn_;
-  step_ = shadows::nextLayoutStep(step_, turn_);
 }
 
 void SoundScene::moved(const SN::BoardNodePtr& tile) {

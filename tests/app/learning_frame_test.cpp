@@ -28,7 +28,7 @@ TEST(LearningFrameRules, LayoutStepMovesOnEveryThirdTurnUpToTwoByFive) {
   for (int turn = 1; turn <= 17; ++turn) {
     const auto size = LG::board_layouts[static_cast<size_t>(step - 1)];
     tiles.push_back(size.rows * size.columns);
-    step = LG::shadows::nextLayoutStep(step, turn + 1);
+    step = LG::nextLayoutStep(step, turn + 1);
   }
   EXPECT_EQ(tiles, (std::vector<int>{3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 8, 8, 8, 10, 10, 10}));
 }

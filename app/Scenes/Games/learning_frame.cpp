@@ -1,5 +1,7 @@
 #include "Scenes/Games/learning_frame.h"
 
+#include <algorithm>
+
 #include "Assets/sheet_descriptor.h"
 #include "Classes/Util/Director.h"
 #include "Classes/Util/Overlay.h"
@@ -31,6 +33,10 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to) 
 
 }  // namespace
 
+int nextLayoutStep(int step, int newCounter) {
+  return newCounter % 3 == 0 ? std::min(step + 1, static_cast<int>(board_layouts.size())) : step;
+}
+
 std::vector<std::string> themePuzzles() {
   std::vector<std::string> out;
   const auto it = G().themeConf.find("puzzles");
@@ -38,12 +44,6 @@ std::vector<std::string> themePuzzles() {
     for (const auto& id : *it)
       if (id.is_string()) out.push_back(id.get<std::string>());
   return out;
-}
-
-void shuffle(std::vector<std::string>& list) {
-  auto& rng = engine::Runtime::current()->random();
-  for (size_t i = list.size(); i > 1; --i)
-    std::swap(list[i - 1], list[static_cast<size_t>(rng.range(0, static_cast<int>(i) - 1))]);
 }
 
 void bindSoundKeys() {
@@ -77,6 +77,16 @@ void play_object_name(const std::string& name) {
 TileSheets TileSheets::open() {
   return {.education = Assets::loadSheet("Assets.Cars.Games.Education.Education"),
           .mainmenu = Assets::loadSheet("Assets." + G().current_teheme + ".Puzzles.MainMenu.mainmenu")};
+}
+
+void LearningScene::placeBoardAndQuestion(const engine::DisplayObjectPtr& board, const engine::DisplayObjectPtr& question,
+                                          float questionY, float boardBottom) {
+  const float W = visibleW(), H = visibleH();
+  view()->insert(board);
+  board->setPosition((W - board->width()) / 2, H - board->height() - boardBottom);
+  view()->insert(question);
+  question->setPosition((W - question->width() * static_cast<float>(G().globalScale)) / 2, questionY);
+  board->toFront();
 }
 
 LearningScene* LearningScene::live(const std::weak_ptr<engine::Scene>& weak) {

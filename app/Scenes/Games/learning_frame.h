@@ -43,11 +43,12 @@ struct BoardSize {
   int rows, columns;
 };
 constexpr std::array<BoardSize, 6> board_layouts{{{1, 3}, {1, 4}, {1, 5}, {2, 3}, {2, 4}, {2, 5}}};
+// The layout step once a board was built and the turn counter moved on to newCounter: the step
+// moves on whenever newCounter is a multiple of 3, never past 6.
+int nextLayoutStep(int step, int newCounter);
 
 // The theme's base vehicles (themeConf.puzzles), in their order.
 std::vector<std::string> themePuzzles();
-// Shuffles a list with the runtime's random source.
-void shuffle(std::vector<std::string>& list);
 
 // The sound keys the word-shadow, sound and true/false games bind when built.
 void bindSoundKeys();
@@ -110,6 +111,10 @@ class LearningScene : public engine::Scene {
   void dropCelebration();
   // Whether this scene is still live, for callbacks that hold a weak reference to it.
   static LearningScene* live(const std::weak_ptr<engine::Scene>& weak);
+  // Inserts a turn's board (boardBottom above the bottom) and question (its top at questionY,
+  // its width scaled by globalScale), both centred across, the board in front.
+  void placeBoardAndQuestion(const engine::DisplayObjectPtr& board, const engine::DisplayObjectPtr& question,
+                             float questionY, float boardBottom);
 
   int count_ = 0;
 
@@ -124,6 +129,52 @@ class LearningScene : public engine::Scene {
   engine::ImagePtr replay_;
   Classes::Games::GamesFx::CelebrationPtr celebration_;
   bool left_ = false;
+};
+
+// The word-shadow and sound games' turn: a board of tiles at the bottom middle below a question,
+// the board's size by layout step; the turn's leaving hides both, its removal drops both.
+template <class BoardT, class QuestionT>
+class BoardScene : public LearningScene {
+ public:
+  using LearningScene::LearningScene;
+
+  const std::vector<std::string>& data() const { return data_; }
+  int layoutStep() const { return step_; }
+  const std::shared_ptr<BoardT>& board() const { return board_; }
+  const std::shared_ptr<QuestionT>& question() const { return question_; }
+
+ protected:
+  BoardSize boardSize() const { return board_layouts[static_cast<size_t>(step_ - 1)]; }
+
+  // The turn's board and question placed (placeBoardAndQuestion); the question comes in at once
+  // and the board 500 ms later. The turn counter and the layout step move on.
+  void placeTurn(std::shared_ptr<BoardT> board, std::shared_ptr<QuestionT> question, float questionY, float boardBottom) {
+    board_ = std::move(board);
+    question_ = std::move(question);
+    placeBoardAndQuestion(board_, question_, questionY, boardBottom);
+    question_->show(0);
+    board_->show(500);
+    ++turn_;
+    step_ = nextLayoutStep(step_, turn_);
+  }
+
+  void hideTurn() override {
+    if (board_) board_->hide();
+    if (question_) question_->hide();
+  }
+  void removeTurn() override {
+    if (board_) board_->removeSelf();
+    if (question_) question_->removeSelf();
+    board_.reset();
+    question_.reset();
+  }
+  void release() override { sheets_ = {}; }
+
+  TileSheets sheets_;
+  std::vector<std::string> data_;
+  int step_ = 1, turn_ = 1;
+  std::shared_ptr<BoardT> board_;
+  std::shared_ptr<QuestionT> question_;
 };
 
 // Registers the four learning scenes (before the stand-ins).

@@ -5,54 +5,35 @@
 #include "Classes/Util/Overlay.h"
 #include "common/comp_sound-control.h"
 #include "engine/core/runtime.h"
+#include "engine/files/data_utils.h"
 #include "engine/tween/tween.h"
-#include "globals.h"
 
 namespace Scenes::Games::shadows {
 
 namespace SG = Classes::Games::ShadowGame;
 
-namespace {
-
-float visibleW() { return engine::Runtime::current()->content().visibleWidth(); }
-float visibleH() { return engine::Runtime::current()->content().visibleHeight(); }
-
-}  // namespace
-
-int nextLayoutStep(int step, int newCounter) {
-  return newCounter % 3 == 0 ? std::min(step + 1, static_cast<int>(board_layouts.size())) : step;
-}
-
-ShadowsScene::ShadowsScene() : LearningScene({.name = kName, .goal = kGoal, .answerMs = kAnswerMs, .barTop = kBarTop}) {}
+ShadowsScene::ShadowsScene() : BoardScene({.name = kName, .goal = kGoal, .answerMs = kAnswerMs, .barTop = kBarTop}) {}
 
 void ShadowsScene::buildGame() {
   sheets_ = TileSheets::open();
   data_ = themePuzzles();
-  shuffle(data_);
+  engine::shuffleList(data_);
   buildTurn();
 }
 
 void ShadowsScene::buildTurn() {
-  const float W = visibleW(), H = visibleH();
   Classes::Util::Overlay::overlayAndWait(kTurnBlockMs);
-  shuffle(data_);
-  const auto size = board_layouts[static_cast<size_t>(step_ - 1)];
-  board_ = view()->insert(SG::Board::construct(sheets_.education, sheets_.mainmenu, size.rows, size.columns, data_));
-  board_->setPosition((W - board_->width()) / 2, H - board_->height() - kBoardBottom);
+  engine::shuffleList(data_);
+  const auto size = boardSize();
+  auto board = SG::Board::construct(sheets_.education, sheets_.mainmenu, size.rows, size.columns, data_);
   const int n = std::min(static_cast<int>(data_.size()), size.rows * size.columns);
   const std::string asked = n > 0 ? data_[static_cast<size_t>(engine::Runtime::current()->random().range(0, n - 1))] : "";
-
-  question_ = view()->insert(SG::ImageQuestion::construct(sheets_.education, sheets_.mainmenu, asked));
-  question_->setPosition((W - question_->width() * static_cast<float>(G().globalScale)) / 2, kQuestionY);
-  board_->toFront();
-  question_->show(0);
-  board_->show(500);
+  placeTurn(std::move(board), SG::ImageQuestion::construct(sheets_.education, sheets_.mainmenu, asked), kQuestionY,
+            kBoardBottom);
   std::weak_ptr<engine::Scene> weak = weak_from_this();
   board_->onElementTouched = [weak](const SG::BoardNodePtr& tile) {
     if (auto* self = live(weak)) static_cast<ShadowsScene*>(self)->touched(tile);
   };
-  ++turn_;
-  step_ = nextLayoutStep(step_, turn_);
 }
 
 void ShadowsScene::touched(const SG::BoardNodePtr& tile) {
@@ -84,19 +65,5 @@ void ShadowsScene::touched(const SG::BoardNodePtr& tile) {
   }
   rightAnswer();
 }
-
-void ShadowsScene::hideTurn() {
-  if (board_) board_->hide();
-  if (question_) question_->hide();
-}
-
-void ShadowsScene::removeTurn() {
-  if (board_) board_->removeSelf();
-  if (question_) question_->removeSelf();
-  board_.reset();
-  question_.reset();
-}
-
-void ShadowsScene::release() { sheets_ = {}; }
 
 }  // namespace Scenes::Games::shadows

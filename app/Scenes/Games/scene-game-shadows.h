@@ -7,9 +7,6 @@
 // Each turn opens with a blocking 2000 ms while its pieces come in, shuffles the scene's object
 // list (the theme's 60 vehicles) anew, builds the board from its head with the size of the layout
 // step, and asks one of the board's vehicles at random (the same vehicle may come in two turns).
-#include <string>
-#include <vector>
-
 #include "Classes/Games/ShadowGame/Board.h"
 #include "Classes/Games/ShadowGame/ImageQuestion.h"
 #include "Scenes/Games/learning_frame.h"
@@ -21,36 +18,20 @@ constexpr int kGoal = 15;
 constexpr double kAnswerMs = 2500, kTurnBlockMs = 2000, kFlyDelayMs = 300, kFlyMs = 700, kFadeMs = 300;
 constexpr float kBarTop = 20, kQuestionY = 70, kBoardBottom = 10;
 
-// The layout step after a board was built with turn counter `counter` (which then becomes
-// counter + 1): the step moves on whenever the new counter is a multiple of 3, never past 6.
-int nextLayoutStep(int step, int newCounter);
-
-class ShadowsScene : public LearningScene {
+class ShadowsScene : public BoardScene<Classes::Games::ShadowGame::Board, Classes::Games::ShadowGame::ImageQuestion> {
  public:
   ShadowsScene();
 
-  const std::vector<std::string>& data() const { return data_; }
-  int layoutStep() const { return step_; }
   int turnCounter() const { return turn_; }
-  const Classes::Games::ShadowGame::BoardPtr& board() const { return board_; }
-  const Classes::Games::ShadowGame::ImageQuestionPtr& question() const { return question_; }
   const engine::DisplayObjectPtr& flown() const { return flown_; }
 
  protected:
   void buildGame() override;
   void buildTurn() override;
-  void hideTurn() override;
-  void removeTurn() override;
-  void release() override;
 
  private:
   void touched(const Classes::Games::ShadowGame::BoardNodePtr& tile);
 
-  TileSheets sheets_;
-  std::vector<std::string> data_;
-  int step_ = 1, turn_ = 1;
-  Classes::Games::ShadowGame::BoardPtr board_;
-  Classes::Games::ShadowGame::ImageQuestionPtr question_;
   engine::DisplayObjectPtr flown_;
 };
 

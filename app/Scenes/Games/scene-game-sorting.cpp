@@ -4,6 +4,7 @@
 
 #include "Scenes/Puzzle/play_cheer.h"
 #include "engine/core/runtime.h"
+#include "engine/files/data_utils.h"
 
 namespace Scenes::Games::sorting {
 
@@ -42,12 +43,11 @@ RunDraw drawRun() {
   if (rng.range(1, 10) < 5) std::swap(draw.left, draw.right);
   for (const auto& category : {draw.left, draw.right}) {
     auto ids = sorting_categories().at(topic).at(category);
-    shuffle(ids);
+    engine::shuffleList(ids, rng);
     ids.resize(std::min(ids.size(), kPerCategory));
     for (const auto& id : ids) draw.items.push_back({id, category});
   }
-  for (size_t i = draw.items.size(); i > 1; --i)
-    std::swap(draw.items[i - 1], draw.items[static_cast<size_t>(rng.range(0, static_cast<int>(i) - 1))]);
+  engine::shuffleList(draw.items, rng);
   return draw;
 }
 

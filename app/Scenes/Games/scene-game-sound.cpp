@@ -2,10 +2,8 @@
 
 #include "Classes/Games/CartoonFX.h"
 #include "Classes/Util/Collision.h"
-#include "Scenes/Games/scene-game-shadows.h"
 #include "common/comp_sound-control.h"
-#include "engine/core/runtime.h"
-#include "globals.h"
+#include "engine/files/data_utils.h"
 
 namespace Scenes::Games::sound {
 
@@ -18,34 +16,25 @@ const std::array<const char*, 17>& noisyVehicles() {
   return ids;
 }
 
-SoundScene::SoundScene() : LearningScene({.name = kName, .goal = kGoal, .answerMs = kAnswerMs, .barTop = kBarTop}) {}
+SoundScene::SoundScene() : BoardScene({.name = kName, .goal = kGoal, .answerMs = kAnswerMs, .barTop = kBarTop}) {}
 
 void SoundScene::buildGame() {
   sheets_ = TileSheets::open();
   data_.assign(noisyVehicles().begin(), noisyVehicles().end());
-  shuffle(data_);
+  engine::shuffleList(data_);
   buildTurn();
 }
 
 void SoundScene::buildTurn() {
-  const auto& content = engine::Runtime::current()->content();
-  const float W = content.visibleWidth(), H = content.visibleHeight();
   const std::string asked = data_[ask_];
-  const auto size = board_layouts[static_cast<size_t>(step_ - 1)];
-  board_ = view()->insert(SN::Board::construct(sheets_.education, sheets_.mainmenu, size.rows, size.columns, data_, asked));
-  board_->setPosition((W - board_->width()) / 2, H - board_->height() - kBoardBottom);
-  question_ = view()->insert(SN::ImageQuestion::construct(sheets_.education, asked));
-  question_->setPosition((W - question_->width() * static_cast<float>(G().globalScale)) / 2, kQuestionY);
-  board_->toFront();
+  const auto size = boardSize();
+  auto board = SN::Board::construct(sheets_.education, sheets_.mainmenu, size.rows, size.columns, data_, asked);
+  placeTurn(std::move(board), SN::ImageQuestion::construct(sheets_.education, asked), kQuestionY, kBoardBottom);
   ask_ = (ask_ + 1) % data_.size();
-  question_->show(0);
-  board_->show(500);
   std::weak_ptr<engine::Scene> weak = weak_from_this();
   board_->onElementMoved = [weak](const SN::BoardNodePtr& tile) {
     if (auto* self = live(weak)) static_cast<SoundScene*>(self)->moved(tile);
   };
-  ++turn_;
-  step_ = shadows::nextLayoutStep(step_, turn_);
 }
 
 void SoundScene::moved(const SN::BoardNodePtr& tile) {
@@ -66,19 +55,5 @@ void SoundScene::moved(const SN::BoardNodePtr& tile) {
   board_->onElementMoved = nullptr;
   rightAnswer();
 }
-
-void SoundScene::hideTurn() {
-  if (board_) board_->hide();
-  if (question_) question_->hide();
-}
-
-void SoundScene::removeTurn() {
-  if (board_) board_->removeSelf();
-  if (question_) question_->removeSelf();
-  board_.reset();
-  question_.reset();
-}
-
-void SoundScene::release() { sheets_ = {}; }
 
 }  // namespace Scenes::Games::sound

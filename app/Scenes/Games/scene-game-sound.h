@@ -8,8 +8,6 @@
 // The 17 vehicles with noises are shuffled once per game and asked in that order, so a game
 // never asks one twice. A turn has no blocking wait of its own.
 #include <array>
-#include <string>
-#include <vector>
 
 #include "Classes/Games/SoundGame/Board.h"
 #include "Classes/Games/SoundGame/ImageQuestion.h"
@@ -24,32 +22,20 @@ constexpr float kBarTop = 30, kQuestionY = 70, kBoardBottom = 10, kSnap = 20;
 
 const std::array<const char*, 17>& noisyVehicles();
 
-class SoundScene : public LearningScene {
+class SoundScene : public BoardScene<Classes::Games::SoundGame::Board, Classes::Games::SoundGame::ImageQuestion> {
  public:
   SoundScene();
 
-  const std::vector<std::string>& data() const { return data_; }
   size_t askIndex() const { return ask_; }
-  int layoutStep() const { return step_; }
-  const Classes::Games::SoundGame::BoardPtr& board() const { return board_; }
-  const Classes::Games::SoundGame::ImageQuestionPtr& question() const { return question_; }
 
  protected:
   void buildGame() override;
   void buildTurn() override;
-  void hideTurn() override;
-  void removeTurn() override;
-  void release() override;
 
  private:
   void moved(const Classes::Games::SoundGame::BoardNodePtr& tile);
 
-  TileSheets sheets_;
-  std::vector<std::string> data_;
   size_t ask_ = 0;
-  int step_ = 1, turn_ = 1;
-  Classes::Games::SoundGame::BoardPtr board_;
-  Classes::Games::SoundGame::ImageQuestionPtr question_;
 };
 
 }  // namespace Scenes::Games::sound

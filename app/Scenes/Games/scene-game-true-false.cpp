@@ -1,6 +1,7 @@
 #include "Scenes/Games/scene-game-true-false.h"
 
 #include "engine/core/runtime.h"
+#include "engine/files/data_utils.h"
 #include "globals.h"
 
 namespace Scenes::Games::true_false {
@@ -10,7 +11,7 @@ TrueFalseScene::TrueFalseScene()
 
 void TrueFalseScene::buildGame() {
   list_ = themePuzzles();
-  shuffle(list_);
+  engine::shuffleList(list_);
   buildTurn();
 }
 

@@ -7,6 +7,7 @@ namespace Classes::Games::ShadowGame {
 
 void Board::layOut(int rows, int columns, const std::vector<std::string>& names,
                    const std::function<BoardNodePtr(const std::string&)>& make) {
+  const std::weak_ptr<engine::DisplayObject> weak = weak_from_this();
   size_t next = 0;
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= columns && next < names.size(); ++c) {
@@ -16,6 +17,12 @@ void Board::layOut(int rows, int columns, const std::vector<std::string>& names,
       tile->setPosition(x, y);
       tile->ox = x;
       tile->oy = y;
+      std::weak_ptr<BoardNode> t = tile;
+      tile->addTouchListener([weak, t](const engine::TouchEvent& e) {
+        auto board = std::static_pointer_cast<Board>(weak.lock());
+        auto node = t.lock();
+        return board && node ? board->tileTouch(node, e) : true;
+      });
       tiles_.push_back(tile);
     }
 }
@@ -24,15 +31,6 @@ std::shared_ptr<Board> Board::construct(const engine::ImageSheetPtr& education, 
                                         int rows, int columns, const std::vector<std::string>& names) {
   auto board = std::make_shared<Board>();
   board->layOut(rows, columns, names, [&](const std::string& id) { return BoardNode::construct(education, mainmenu, id); });
-  std::weak_ptr<Board> weak = board;
-  for (const auto& tile : board->tiles_) {
-    std::weak_ptr<BoardNode> t = tile;
-    tile->addTouchListener([weak, t](const engine::TouchEvent& e) {
-      auto b = weak.lock();
-      auto node = t.lock();
-      return b && node ? b->tileTouch(node, e) : true;
-    });
-  }
   return board;
 }
 

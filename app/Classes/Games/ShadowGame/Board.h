@@ -35,15 +35,16 @@ class Board : public engine::Group {
   std::function<void(const BoardNodePtr&)> onElementTouched;
 
  protected:
-  // Lays the tiles out; each is made by make(name).
+  // Lays the tiles out; each is made by make(name) and hands its touches to tileTouch.
   void layOut(int rows, int columns, const std::vector<std::string>& names,
               const std::function<BoardNodePtr(const std::string&)>& make);
   void leave(bool sound);
+  // A touch on a tile: the tap described above (the sound board drags the tile instead).
+  virtual bool tileTouch(const BoardNodePtr& tile, const engine::TouchEvent& e);
 
   std::vector<BoardNodePtr> tiles_;
 
  private:
-  bool tileTouch(const BoardNodePtr& tile, const engine::TouchEvent& e);
   std::weak_ptr<BoardNode> marked_;
 };
 

@@ -62,30 +62,33 @@ std::shared_ptr<ImageQuestion> ImageQuestion::construct(const engine::ImageSheet
   return q;
 }
 
+void enterPart(const engine::DisplayObjectPtr& part, float restY, double delay, engine::TweenCallback onComplete) {
+  if (!part) return;
+  part->setAlpha(0);
+  part->setY(restY - kDrop);
+  engine::transition().to(part, {{"y", restY}, {"alpha", 1}},
+                          {.time = kEnterMs, .delay = delay, .easing = "outExpo",
+                           .onStart = [] { common::playSoundKey("button-appearing"); },
+                           .onComplete = std::move(onComplete)});
+}
+
+void leavePart(const engine::DisplayObjectPtr& part, float restY, double delay) {
+  if (!part) return;
+  engine::transition().cancelAllOf(part);
+  engine::transition().to(part, {{"y", restY - kDrop}, {"alpha", 0}}, {.time = kEnterMs, .delay = delay, .easing = "outExpo"});
+}
+
 void ImageQuestion::show(double delay) {
-  auto& tweens = engine::transition();
-  node->setAlpha(0);
-  node->setY(-kDrop);
   std::weak_ptr<ImageQuestion> weak = std::static_pointer_cast<ImageQuestion>(shared_from_this());
-  tweens.to(node, {{"y", 0}, {"alpha", 1}},
-            {.time = kEnterMs, .delay = 100 + delay, .easing = "outExpo",
-             .onStart = [] { common::playSoundKey("button-appearing"); },
-             .onComplete = [weak] {
-               if (auto self = weak.lock()) self->pop();
-             }});
-  label->setAlpha(0);
-  label->setY(nameY_ - kDrop);
-  tweens.to(label, {{"y", nameY_}, {"alpha", 1}},
-            {.time = kEnterMs, .delay = 300 + delay, .easing = "outExpo",
-             .onStart = [] { common::playSoundKey("button-appearing"); }});
+  enterPart(node, 0, 100 + delay, [weak] {
+    if (auto self = weak.lock()) self->pop();
+  });
+  enterPart(label, nameY_, 300 + delay);
 }
 
 void ImageQuestion::hide() {
-  auto& tweens = engine::transition();
-  tweens.cancelAllOf(node);
-  tweens.to(node, {{"y", -kDrop}, {"alpha", 0}}, {.time = kEnterMs, .delay = 100, .easing = "outExpo"});
-  tweens.cancelAllOf(label);
-  tweens.to(label, {{"y", nameY_ - kDrop}, {"alpha", 0}}, {.time = kEnterMs, .delay = 300, .easing = "outExpo"});
+  leavePart(node, 0, 100);
+  leavePart(label, nameY_, 300);
 }
 
 void pulseNode(const engine::GroupPtr& node, float width, std::function<void()> done) {

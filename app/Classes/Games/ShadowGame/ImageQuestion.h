@@ -23,11 +23,19 @@
 #include "engine/display/group.h"
 #include "engine/sheet/image_sheet.h"
 #include "engine/sheet/sheet_image.h"
+#include "engine/tween/tween.h"
 
 namespace Classes::Games::ShadowGame {
 
 constexpr float kQuestionThumbScale = 0.75f, kSilhouetteSize = 150, kDrop = 40, kPulse = 1.25f, kReveal = 1.45f;
 constexpr double kEnterMs = 500, kPulseMs = 800;
+
+// A question's part drops in after delay ms: from 40 above its rest height and alpha 0 to its
+// rest and alpha 1 (500 ms, out-expo, "button-appearing" as it starts), then onComplete. leavePart
+// stops the part's tweens and lifts it 40 while it fades. A null part is skipped; both serve the
+// sound game's question too.
+void enterPart(const engine::DisplayObjectPtr& part, float restY, double delay, engine::TweenCallback onComplete = {});
+void leavePart(const engine::DisplayObjectPtr& part, float restY, double delay);
 
 // Grows a question's node to 1.25 about its middle (moving it left and up by width / 8) in 800 ms
 // and back in 800 ms (out-expo), then calls done (shared with the sound game's question).

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "Scenes/Games/learning_frame.h"
 #include "common/comp_sound-control.h"
 #include "engine/core/runtime.h"
+#include "engine/files/data_utils.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
 
 namespace Classes::Games::SoundGame {
 
 std::vector<std::string> boardNames(std::vector<std::string> list, const std::string& asked, size_t count) {
-  Scenes::Games::shuffle(list);
+  engine::shuffleList(list);
   count = std::min(count, list.size());
   const auto head = list.begin() + static_cast<std::ptrdiff_t>(count);
   if (count > 0 && std::find(list.begin(), head, asked) == head)
@@ -26,19 +26,12 @@ std::shared_ptr<Board> Board::construct(const engine::ImageSheetPtr& education, 
   auto board = std::make_shared<Board>();
   const auto names = boardNames(list, asked, static_cast<size_t>(rows * columns));
   board->layOut(rows, columns, names, [&](const std::string& id) { return BoardNode::construct(education, mainmenu, id); });
-  std::weak_ptr<Board> weak = board;
-  for (const auto& tile : board->tiles_) {
-    std::weak_ptr<BoardNode> t = std::static_pointer_cast<BoardNode>(tile);
-    tile->addTouchListener([weak, t](const engine::TouchEvent& e) {
-      auto b = weak.lock();
-      auto node = t.lock();
-      return b && node ? b->tileTouch(node, e) : true;
-    });
-  }
   return board;
 }
 
-bool Board::tileTouch(const BoardNodePtr& tile, const engine::TouchEvent& e) {
+bool Board::tileTouch(const ShadowGame::BoardNodePtr& node, const engine::TouchEvent& e) {
+  // Every tile of this board is the sound game's own (construct makes them).
+  const auto tile = std::static_pointer_cast<BoardNode>(node);
   if (tile->placed) return true;
   auto& input = engine::Runtime::current()->service<engine::Input>();
   auto& tweens = engine::transition();

@@ -33,8 +33,8 @@ class Board : public ShadowGame::Board {
 
   std::function<void(const BoardNodePtr&)> onElementMoved;
 
- private:
-  bool tileTouch(const BoardNodePtr& tile, const engine::TouchEvent& e);
+ protected:
+  bool tileTouch(const ShadowGame::BoardNodePtr& node, const engine::TouchEvent& e) override;
 };
 
 using BoardPtr = std::shared_ptr<Board>;

@@ -2,7 +2,6 @@
 
 #include "Classes/Games/ShadowGame/ImageQuestion.h"
 #include "common/comp_sound-control.h"
-#include "engine/tween/tween.h"
 #include "globals.h"
 
 namespace Classes::Games::SoundGame {
@@ -10,23 +9,6 @@ namespace Classes::Games::SoundGame {
 namespace {
 
 constexpr float kIconScale = 0.95f, kEqualsGap = 20, kTargetGap = 25, kTargetY = 10;
-
-void enter(const engine::DisplayObjectPtr& part, float restY, double delay, engine::TweenCallback onComplete = {}) {
-  if (!part) return;
-  part->setAlpha(0);
-  part->setY(restY - ShadowGame::kDrop);
-  engine::transition().to(part, {{"y", restY}, {"alpha", 1}},
-                          {.time = ShadowGame::kEnterMs, .delay = delay, .easing = "outExpo",
-                           .onStart = [] { common::playSoundKey("button-appearing"); },
-                           .onComplete = std::move(onComplete)});
-}
-
-void leave(const engine::DisplayObjectPtr& part, float restY, double delay) {
-  if (!part) return;
-  engine::transition().cancelAllOf(part);
-  engine::transition().to(part, {{"y", restY - ShadowGame::kDrop}, {"alpha", 0}},
-                          {.time = ShadowGame::kEnterMs, .delay = delay, .easing = "outExpo"});
-}
 
 }  // namespace
 
@@ -85,18 +67,18 @@ std::shared_ptr<ImageQuestion> ImageQuestion::construct(const engine::ImageSheet
 }
 
 void ImageQuestion::show(double delay) {
-  enter(node, 0, 100 + delay);
-  enter(equals, equalsY_, 300 + delay);
+  ShadowGame::enterPart(node, 0, 100 + delay);
+  ShadowGame::enterPart(equals, equalsY_, 300 + delay);
   std::weak_ptr<ImageQuestion> weak = std::static_pointer_cast<ImageQuestion>(shared_from_this());
-  enter(target, targetY_, 500 + delay, [weak] {
+  ShadowGame::enterPart(target, targetY_, 500 + delay, [weak] {
     if (auto self = weak.lock()) self->pop();
   });
 }
 
 void ImageQuestion::hide() {
-  leave(node, 0, 100);
-  leave(equals, equalsY_, 300);
-  leave(target, targetY_, 500);
+  ShadowGame::leavePart(node, 0, 100);
+  ShadowGame::leavePart(equals, equalsY_, 300);
+  ShadowGame::leavePart(target, targetY_, 500);
 }
 
 void ImageQuestion::pop() {

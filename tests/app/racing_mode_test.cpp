@@ -74,6 +74,10 @@ TEST_F(RacingModeTest, EachGameBuildsItsRaceGroupBackToFrontWithTheStageLayersRa
     EXPECT_EQ(race->car()->sprung(), g.kind != RaceKind::Racing);
     EXPECT_EQ(race->levelCoins(), race->stage()->getCoinsCount());
     EXPECT_EQ(std::make_pair(race->minX(), race->maxX()), race->stage()->getBounds());
+    // The camera's column: the plain game zooms straight to 1.4 at rest, the others creep from 1.
+    rt->step();
+    EXPECT_FLOAT_EQ(race->zoomGroup()->xScale(), g.kind == RaceKind::Racing ? 1.4f : 1 + 0.5f / 150);
+    EXPECT_FLOAT_EQ(race->zoomGroup()->yScale(), race->zoomGroup()->xScale());
 
     race->clean();
     EXPECT_FALSE(input().multitouch());

@@ -126,7 +126,7 @@ class LearningScene : public engine::Scene {
   bool left_ = false;
 };
 
-// Registers the four learning scenes (before the stand-ins).
+// Registers the four learning scenes.
 void registerScenes();
 
 }  // namespace Scenes::Games

@@ -10,6 +10,7 @@
 #include "engine/sheet/sprite_animator.h"
 #include "engine/tween/timers.h"
 #include "engine/tween/tween.h"
+#include "Classes/Button.h"
 #include "Classes/Games/PauseDialog.h"
 #include "app/fixtures/racing_mode_fixture.h"
 
@@ -73,6 +74,10 @@ TEST_F(RacingModeTest, EachGameBuildsItsRaceGroupBackToFrontWithTheStageLayersRa
     EXPECT_EQ(race->car()->sprung(), g.kind != RaceKind::Racing);
     EXPECT_EQ(race->levelCoins(), race->stage()->getCoinsCount());
     EXPECT_EQ(std::make_pair(race->minX(), race->maxX()), race->stage()->getBounds());
+    // The camera's column: the plain game zooms straight to 1.4 at rest, the others creep from 1.
+    rt->step();
+    EXPECT_FLOAT_EQ(race->zoomGroup()->xScale(), g.kind == RaceKind::Racing ? 1.4f : 1 + 0.5f / 150);
+    EXPECT_FLOAT_EQ(race->zoomGroup()->yScale(), race->zoomGroup()->xScale());
 
     race->clean();
     EXPECT_FALSE(input().multitouch());
@@ -266,29 +271,49 @@ TEST_F(RacingModeTest, ARegisteredStepRegistersOnce) {
 }
 
 // The finger holding forward when the back button pauses the race keeps driving the paused car,
-// and lifted over the pause dialog (which claims the touch's end) it lets go.
-TEST_F(RacingModeTest, AControlIsReleasedWhenItsTouchEndsOverADialog) {
-  ASSERT_TRUE(build(RaceKind::Racing, "Car1"));
-  down(1, controls().forward());
-  rt->advance(300);
-  race->pause();
-  auto dialog = host()->insert(Classes::Games::PauseDialog::construct(true));
-  dialog->show();
-  rt->advance(1000);
-  EXPECT_TRUE(controls().forwardDriving()) << "a finger that stays down keeps its control while paused";
-  EXPECT_EQ(controls().held(1), Held::accelerate);
-  up(1, controls().forward());  // over the dialog's dim layer, which takes it
-  rt->step();
-  EXPECT_FALSE(controls().forwardDriving());
-  EXPECT_FALSE(controls().held(1));
-  EXPECT_FALSE(controls().forward()->pressed());
-  EXPECT_TRUE(race->car()->coasting());
-  dialog->removeSelf();
-  race->resume();
-  const float impulse = race->car()->driveImpulse();
-  rt->advance(500);
-  EXPECT_FALSE(controls().forwardDriving());
-  EXPECT_LE(race->car()->driveImpulse(), impulse) << "no drive after Resume";
+// and lifted over the pause dialog or over a button (each takes the touch's end) it lets go.
+TEST_F(RacingModeTest, AControlIsReleasedWhenItsTouchEndsOverADialogOrAButton) {
+  for (const bool overDialog : {true, false}) {
+    SCOPED_TRACE(overDialog ? "dialog" : "button");
+    ASSERT_TRUE(build(RaceKind::Racing, "Car1"));
+    down(1, controls().forward());
+    rt->advance(300);
+    race->pause();
+    engine::DisplayObjectPtr claimer;
+    engine::Point lift{};
+    bool buttonActed = false;
+    if (overDialog) {
+      auto dialog = host()->insert(Classes::Games::PauseDialog::construct(true));
+      dialog->show();
+      claimer = dialog;
+      lift = centre(controls().forward());
+    } else {
+      auto button = Classes::Button::constructFromSheet({.off = "button-home", .on = "button-home", .parent = host()});
+      button->onRelease([&] { buttonActed = true; });
+      claimer = button;
+      const auto b = button->contentBounds();
+      lift = {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    }
+    rt->advance(1000);
+    EXPECT_TRUE(controls().forwardDriving()) << "a finger that stays down keeps its control while paused";
+    EXPECT_EQ(controls().held(1), Held::accelerate);
+    input().touchEnd(1, lift.x, lift.y);
+    EXPECT_EQ(buttonActed, !overDialog) << "the button took the end";
+    rt->step();
+    EXPECT_FALSE(controls().forwardDriving());
+    EXPECT_FALSE(controls().held(1));
+    EXPECT_FALSE(controls().forward()->pressed());
+    EXPECT_TRUE(race->car()->coasting());
+    claimer->removeSelf();
+    race->resume();
+    const float impulse = race->car()->driveImpulse();
+    rt->advance(500);
+    EXPECT_FALSE(controls().forwardDriving());
+    EXPECT_LE(race->car()->driveImpulse(), impulse) << "no drive after Resume";
+    race->clean();
+    race->removeSelf();
+    race.reset();
+  }
 }
 
 TEST_F(RacingModeTest, PauseTwiceThenResumeOnceRunsTheWorldAgain) {

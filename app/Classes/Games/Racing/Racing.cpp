@@ -31,14 +31,14 @@ struct TopLeftWhileBuilding {
 
 }  // namespace
 
-Racing::Racing(RaceKind kind, const RaceMode& mode)
-    : kind_(kind), mode_(mode), cameraStep_([this] { cameraFollowStep(*this, cameraConstants(mode_.name)); }) {}
+Racing::Racing(const RaceMode& mode)
+    : mode_(mode), cameraStep_([this] { cameraFollowStep(*this, cameraConstants(mode_.name)); }) {}
 
 Racing::~Racing() = default;
 
 RacingPtr Racing::construct(RaceKind kind, const std::string& carName, int level) {
   const TopLeftWhileBuilding anchor;
-  auto race = std::make_shared<Racing>(kind, raceMode(kind));
+  auto race = std::make_shared<Racing>(raceMode(kind));
   if (!race->build(carName, level)) return nullptr;
   input().setMultitouch(true);
   return race;

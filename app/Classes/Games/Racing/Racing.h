@@ -59,7 +59,6 @@ class Racing : public engine::Group, private CameraSubject {
   void resume();
 
   // --- what the race holds, for the coin effects and tests ---
-  RaceKind kind() const { return kind_; }
   const StagePtr& stage() const { return stage_; }
   const CarPtr& car() const { return car_; }
   const engine::GroupPtr& zoomGroup() const { return zoom_; }
@@ -70,12 +69,11 @@ class Racing : public engine::Group, private CameraSubject {
   int levelCoins() const { return levelCoins_; }
   double minX() const override { return minX_; }
   double maxX() const override { return maxX_; }
-  const CameraMemory& cameraMemory() const { return camera_; }
   bool gameOverPending() const { return finish_.waiting(); }
   bool cleaned() const { return cleaned_; }
 
   // Public for make_shared; use construct.
-  Racing(RaceKind kind, const RaceMode& mode);
+  explicit Racing(const RaceMode& mode);
   ~Racing() override;
 
  private:
@@ -96,7 +94,6 @@ class Racing : public engine::Group, private CameraSubject {
   double screenWidth() const override { return screenW_; }
   CameraMemory& memory() override { return camera_; }
 
-  RaceKind kind_;
   const RaceMode& mode_;
   StagePtr stage_;
   CarPtr car_;

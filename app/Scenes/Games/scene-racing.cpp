@@ -50,21 +50,18 @@ void RacingScene::create(const engine::Record&) {
   race_ = Classes::Games::Racing::Racing::construct(game_.kind, game_.cars[static_cast<size_t>(car_ - 1)], level_);
   if (race_) {
     view()->insert(race_);
-    std::weak_ptr<engine::Scene> weak = weak_from_this();
-    gameOverListener_ = race_->addEventListener(Classes::Games::Racing::Racing::kGameOver, [weak](const engine::Record&) {
-      if (auto self = weak.lock()) static_cast<RacingScene&>(*self).onGameOver();
-      return false;
-    });
+    gameOverListener_ = race_->addEventListener(Classes::Games::Racing::Racing::kGameOver,
+                                                [gameOver = whileAlive(&RacingScene::onGameOver)](const engine::Record&) {
+                                                  gameOver();
+                                                  return false;
+                                                });
   }
   nextCar_ = nextIndex(car_, kCars);
   nextLevel_ = nextIndex(level_, kLevels);
 
   back_ = Classes::Button::constructFromSheet({.off = "button-back", .on = "button-back", .parent = view(), .sc = 1});
   back_->setPosition(kBackX, kBackY);
-  std::weak_ptr<engine::Scene> weak = weak_from_this();
-  back_->onRelease([weak] {
-    if (auto self = weak.lock()) static_cast<RacingScene&>(*self).openPauseDialog();
-  });
+  back_->onRelease(whileAlive(&RacingScene::openPauseDialog));
 
   if (auto& ads = G().ads) ads->loadInterstitial();
   playMusic(game_.music);
@@ -106,11 +103,21 @@ void RacingScene::playMusic(const std::string& path) const {
   else sounds->play_music(path);
 }
 
+std::function<void()> RacingScene::whileAlive(void (RacingScene::*step)()) {
+  return [weak = weak_from_this(), step] {
+    if (auto self = weak.lock()) (static_cast<RacingScene&>(*self).*step)();
+  };
+}
+
+void RacingScene::listenToButtons(engine::Group& dialog, void (RacingScene::*onButton)(const std::string&)) {
+  dialog.addEventListener(Dialogs::kButtonSelected, [weak = weak_from_this(), onButton](const engine::Record& e) {
+    if (auto self = weak.lock()) (static_cast<RacingScene&>(*self).*onButton)(sectionOf(e));
+    return false;
+  });
+}
+
 void RacingScene::pushBackKey() {
-  std::weak_ptr<engine::Scene> weak = weak_from_this();
-  if (auto& bb = G().backbutton) bb->push([weak] {
-      if (auto self = weak.lock()) static_cast<RacingScene&>(*self).onBackKey();
-    });
+  if (auto& bb = G().backbutton) bb->push(whileAlive(&RacingScene::onBackKey));
 }
 
 void RacingScene::onBackKey() {
@@ -128,11 +135,7 @@ void RacingScene::openPauseDialog() {
   if (pause_) return;
   pause_ = Classes::Games::PauseDialog::construct(true);
   view()->insert(pause_);
-  std::weak_ptr<engine::Scene> weak = weak_from_this();
-  pause_->addEventListener(Dialogs::kButtonSelected, [weak](const engine::Record& e) {
-    if (auto self = weak.lock()) static_cast<RacingScene&>(*self).onPauseButton(sectionOf(e));
-    return false;
-  });
+  listenToButtons(*pause_, &RacingScene::onPauseButton);
   pause_->show();
   if (race_) race_->pause();
 }
@@ -156,11 +159,7 @@ void RacingScene::onGameOver() {
 void RacingScene::showGameOver() {
   completed_ = Classes::Games::CompletedDialog::construct(3, true);
   view()->insert(completed_);
-  std::weak_ptr<engine::Scene> weak = weak_from_this();
-  completed_->addEventListener(Dialogs::kButtonSelected, [weak](const engine::Record& e) {
-    if (auto self = weak.lock()) static_cast<RacingScene&>(*self).onCompletedButton(sectionOf(e));
-    return false;
-  });
+  listenToButtons(*completed_, &RacingScene::onCompletedButton);
   completed_->show();
 }
 

@@ -22,6 +22,7 @@
 // (the finish's pending bursts too), cleans the race, stops listening to it and puts the theme
 // music back (or pauses the music when `music` is "off"). Destroy removes the race group.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ class RacingScene : public engine::Scene {
   void destroy() override;
 
  private:
+  // A call of step, or of onButton with the section a dialog reports, made only while this scene
+  // lives (the callbacks hold it weakly).
+  std::function<void()> whileAlive(void (RacingScene::*step)());
+  void listenToButtons(engine::Group& dialog, void (RacingScene::*onButton)(const std::string&));
   void pushBackKey();
   void onBackKey();
   void openPauseDialog();

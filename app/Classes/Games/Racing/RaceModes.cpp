@@ -3,6 +3,7 @@
 #include "Classes/Games/Racing/HillCar.h"
 #include "Classes/Games/Racing/MonsterCar.h"
 #include "Classes/Games/Racing/SpeedCar.h"
+#include "Classes/Games/Racing/Stage.h"
 
 namespace Classes::Games::Racing {
 namespace {
@@ -16,7 +17,7 @@ std::string obstacles(const char* folder) { return std::string("Assets.Cars.Game
 }  // namespace
 
 const RaceMode& raceMode(RaceKind kind) {
-  static const RaceMode kRacing{"Racing", &racingCarClass, false, std::nullopt, std::nullopt,
+  static const RaceMode kRacing{"Racing", &racingCarClass, false, kRacingBase, kRacingObstacles,
                                 kRiverBackground, ControlKind::Plain, true, std::nullopt};
   static const RaceMode kHill{"HillRacing", &HillCar::carClass, true, base("HillClimb"), obstacles("HillClimb"),
                               kRoadBackground, ControlKind::Pedals, true, 3};

@@ -3,8 +3,8 @@
 //
 //                 Racing            HillRacing          MonsterRacing       SpeedRacing
 //   car class     Car, unsprung     HillCar, sprung     MonsterCar, sprung  SpeedCar, sprung
-//   stage         the stage's       HillClimb/          Monsters/           SpeedRacing/
-//                 defaults          + its o-farm        + its o-farm        + its o-farm
+//   stage         Racing/           HillClimb/          Monsters/           SpeedRacing/
+//                 + its o-farm      + its o-farm        + its o-farm        + its o-farm
 //   background    Racing River      SpeedRacing road    SpeedRacing road    SpeedRacing road
 //   controls      forward, rew,     two pedals          as Racing           forward, rew (its
 //                 jump                                                      own pictures), lean
@@ -29,8 +29,7 @@ struct RaceMode {
   const char* name;  // the mode's module name, the column of the camera constants
   const CarClass& (*carClass)();
   bool sprung;
-  // The stage's base folder and obstacle shapes module; none: the stage's defaults.
-  std::optional<std::string> stageBase, stageObstacles;
+  std::string stageBase, stageObstacles;  // the stage's base folder and obstacle shapes module
   const char* background;
   ControlKind controls;
   bool coinCounter;  // the counter and the flying coins; else the coins only go to the bank

@@ -57,8 +57,7 @@ bool Racing::build(const std::string& carName, int level) {
 
   zoom_ = insert(engine::Group::create());
   std::string why;
-  stage_ = mode_.stageBase ? Stage::construct(level, *mode_.stageBase, *mode_.stageObstacles, &why)
-                           : Stage::construct(level, kRacingBase, kRacingObstacles, &why);
+  stage_ = Stage::construct(level, mode_.stageBase, mode_.stageObstacles, &why);
   if (!stage_) {
     engine::logError("Racing: no race on level ", level, ": ", why);
     return false;
@@ -86,10 +85,12 @@ bool Racing::build(const std::string& carName, int level) {
   listenToCar();
   stage_->insert(car_);
   stage_->car = car_;
-  for (const engine::DisplayObjectPtr& layer :
-       {engine::DisplayObjectPtr(stage_->carfobsticles), engine::DisplayObjectPtr(stage_->poly_layer),
-        engine::DisplayObjectPtr(stage_->fobsticles)})
+  const auto raise = [](const auto& layer) {
     if (layer) layer->toFront();
+  };
+  raise(stage_->carfobsticles);
+  raise(stage_->poly_layer);
+  raise(stage_->fobsticles);
 
   std::tie(minX_, maxX_) = stage_->getBounds();
   controls_ = std::make_unique<RaceControls>(mode_.controls, std::static_pointer_cast<engine::Group>(shared_from_this()),

@@ -4,9 +4,9 @@
 
 #include "Assets/Cars/config.h"
 #include "Classes/Util/Director.h"
-#include "Scenes/landing.h"
 #include "Scenes/Games/learning_frame.h"
 #include "Scenes/Games/scene-racing.h"
+#include "Scenes/landing.h"
 #include "Scenes/Jigsaw/jigsaw.h"
 #include "Scenes/Jigsaw/main-menu.h"
 #include "Scenes/Jigsaw/transition-helper.h"

@@ -1,6 +1,6 @@
 // The frame cost of a race on each game's longest level, on the whole app started headless at
 // 1280×720 over the built resource tree: a finger holds forward from the start until the car
-// reaches the finish (or two minutes of race time pass). Each frame is split into
+// reaches the finish (or four minutes of race time pass). Each frame is split into
 //   steps    the per-frame listeners: the car's step, the camera follow (which moves the stage
 //            and streams the ground) and the drive callback
 //   physics  the world's step
@@ -28,7 +28,7 @@ namespace {
 namespace racing = Classes::Games::Racing;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kMaxRaceMs = 120000;
+constexpr double kMaxRaceMs = 240000;
 constexpr char kRaceScene[] = "Bench.race";
 class RaceScene : public engine::Scene {};
 
@@ -112,6 +112,7 @@ void BM_RaceFrameOnTheLongestLevel(benchmark::State& state) {
     rt->addFrameHook(engine::FramePhase::Late, [&](double) { phasesEnd = Clock::now(); });
 
     Stats steps, physics, draw, frame, chunkFrame, chunkSteps;
+    double worstPhysicsAt = 0;
     const double t0 = rt->now();
     while (!ended && rt->now() - t0 < kMaxRaceMs) {
       chunk = false;
@@ -127,11 +128,17 @@ void BM_RaceFrameOnTheLongestLevel(benchmark::State& state) {
       }
       frame.add(total);
       steps.add(stepMs);
-      physics.add(ms(stepsEnd, physicsEnd));
+      const double physicsMs = ms(stepsEnd, physicsEnd);
+      if (physicsMs > physics.worst()) worstPhysicsAt = rt->now() - t0;
+      physics.add(physicsMs);
       draw.add(ms(phasesEnd, end));
     }
     state.counters["frames"] = static_cast<double>(frame.ms.size() + chunkFrame.ms.size());
     state.counters["finished"] = ended ? 1 : 0;
+    // Where the race stood: how far the car came of the ground's length, when the worst step was.
+    state.counters["car_x"] = race->car()->body->x();
+    state.counters["ground_end_x"] = race->maxX();
+    state.counters["physics_worst_at_s"] = worstPhysicsAt / 1000;
     for (auto [name, s] : {std::pair{"frame", &frame}, {"steps", &steps}, {"physics", &physics}, {"draw", &draw},
                            {"chunk_frame", &chunkFrame}, {"chunk_steps", &chunkSteps}}) {
       state.counters[std::string(name) + "_mean_ms"] = s->mean();

@@ -112,14 +112,14 @@ struct Step {
   At at;
   const char* drives;   // registered steps: f forward drive, r reverse, l lean forward, b lean back
   const char* pressed;  // pressed pictures: F forward, R rew, J jump, L lean forward, B lean back
+  bool coasting;        // the car coasts: endAcceleration came after the last drive
 };
 struct ControlCase {
   const char* what;
   RaceKind kind;
   const char* car;
   std::vector<Step> steps;
-  int jumps;         // "jump" sounds over the case
-  bool endsCoasting;  // endAcceleration was called by the end
+  int jumps;  // "jump" sounds over the case
 };
 
 class RacingControlsTest : public RaceTest, public ::testing::WithParamInterface<ControlCase> {
@@ -175,61 +175,56 @@ TEST_P(RacingControlsTest, FingersPressAndReleaseTheControls) {
     rt->step();
     EXPECT_EQ(drives(), s.drives);
     EXPECT_EQ(pressed(), s.pressed);
+    EXPECT_EQ(race->car()->coasting(), s.coasting);
   }
   EXPECT_EQ(static_cast<int>(playTimes("jump").size()) - jumpsBefore, tc.jumps);
-  EXPECT_EQ(race->car()->coasting(), tc.endsCoasting);
 }
 
 const ControlCase kControlCases[] = {
     {"TwoFingersOnForward", RaceKind::Racing, "Car1",
-     {{Op::Down, 1, At::Forward, "f", "F"},
-      {Op::Down, 2, At::Forward, "f", "F"},
-      {Op::Up, 1, At::Forward, "", ""},
-      {Op::Up, 2, At::Forward, "", ""}},
-     0, true},
+     {{Op::Down, 1, At::Forward, "f", "F", false},
+      {Op::Down, 2, At::Forward, "f", "F", false},
+      {Op::Up, 1, At::Forward, "", "", true},
+      {Op::Up, 2, At::Forward, "", "", true}},
+     0},
     {"RewThenForward", RaceKind::Racing, "Car1",
-     {{Op::Down, 1, At::Rew, "r", "R"},
-      {Op::Down, 2, At::Forward, "f", "FR"},
-      {Op::Up, 1, At::Rew, "", "F"}},
-     0, false},
-    {"RewThenForwardBothLifted", RaceKind::Racing, "Car1",
-     {{Op::Down, 1, At::Rew, "r", "R"},
-      {Op::Down, 2, At::Forward, "f", "FR"},
-      {Op::Up, 1, At::Rew, "", "F"},
-      {Op::Up, 2, At::Forward, "", ""}},
-     0, true},
+     {{Op::Down, 1, At::Rew, "r", "R", false},
+      {Op::Down, 2, At::Forward, "f", "FR", false},
+      {Op::Up, 1, At::Rew, "", "F", false},
+      {Op::Up, 2, At::Forward, "", "", true}},
+     0},
     {"CancelledLikeEnded", RaceKind::Racing, "Car1",
-     {{Op::Down, 1, At::Forward, "f", "F"}, {Op::Cancel, 1, At::Forward, "", ""}}, 0, true},
+     {{Op::Down, 1, At::Forward, "f", "F", false}, {Op::Cancel, 1, At::Forward, "", "", true}}, 0},
     {"JumpHeldJumpsOnceAndAnyEndHidesIt", RaceKind::Racing, "Car1",
-     {{Op::Down, 1, At::Jump, "", "J"},
-      {Op::Down, 2, At::Forward, "f", "FJ"},
-      {Op::Up, 2, At::Forward, "", ""},
-      {Op::Up, 1, At::Jump, "", ""}},
-     1, true},
+     {{Op::Down, 1, At::Jump, "", "J", false},
+      {Op::Down, 2, At::Forward, "f", "FJ", false},
+      {Op::Up, 2, At::Forward, "", "", true},
+      {Op::Up, 1, At::Jump, "", "", true}},
+     1},
     {"CommonEdgePressesNeither", RaceKind::Racing, "Car1",
-     {{Op::Down, 1, At::Edge, "", ""}, {Op::Up, 1, At::Edge, "", ""}}, 0, false},
+     {{Op::Down, 1, At::Edge, "", "", false}, {Op::Up, 1, At::Edge, "", "", false}}, 0},
     {"MonsterJumps", RaceKind::MonsterRacing, "Beetle",
-     {{Op::Down, 1, At::Jump, "", "J"}, {Op::Up, 1, At::Jump, "", ""}}, 1, false},
+     {{Op::Down, 1, At::Jump, "", "J", false}, {Op::Up, 1, At::Jump, "", "", false}}, 1},
     {"HillPedals", RaceKind::HillRacing, "Bee",
-     {{Op::Down, 1, At::Rew, "r", "R"},
-      {Op::Down, 2, At::Forward, "f", "FR"},
-      {Op::Up, 2, At::Forward, "", "R"},
-      {Op::Up, 1, At::Rew, "", ""}},
-     0, true},
+     {{Op::Down, 1, At::Rew, "r", "R", false},
+      {Op::Down, 2, At::Forward, "f", "FR", false},
+      {Op::Up, 2, At::Forward, "", "R", true},
+      {Op::Up, 1, At::Rew, "", "", true}},
+     0},
     {"HillTouchOnTheJumpSpotDoesNothing", RaceKind::HillRacing, "Bee",
-     {{Op::Down, 1, At::JumpSpot, "", ""}, {Op::Up, 1, At::JumpSpot, "", ""}}, 0, false},
+     {{Op::Down, 1, At::JumpSpot, "", "", false}, {Op::Up, 1, At::JumpSpot, "", "", false}}, 0},
     {"SpeedLeanSwitchesToTheLastPressed", RaceKind::SpeedRacing, "bear",
-     {{Op::Down, 1, At::LeanF, "l", "L"},
-      {Op::Down, 2, At::LeanB, "b", "LB"},
-      {Op::Up, 1, At::LeanF, "b", "B"},
-      {Op::Up, 2, At::LeanB, "", ""}},
-     0, false},
+     {{Op::Down, 1, At::LeanF, "l", "L", false},
+      {Op::Down, 2, At::LeanB, "b", "LB", false},
+      {Op::Up, 1, At::LeanF, "b", "B", false},
+      {Op::Up, 2, At::LeanB, "", "", false}},
+     0},
     {"SpeedDrivesWhileLeaning", RaceKind::SpeedRacing, "bear",
-     {{Op::Down, 1, At::Forward, "f", "F"},
-      {Op::Down, 2, At::LeanB, "fb", "FB"},
-      {Op::Up, 2, At::LeanB, "f", "F"},
-      {Op::Up, 1, At::Forward, "", ""}},
-     0, true},
+     {{Op::Down, 1, At::Forward, "f", "F", false},
+      {Op::Down, 2, At::LeanB, "fb", "FB", false},
+      {Op::Up, 2, At::LeanB, "f", "F", false},
+      {Op::Up, 1, At::Forward, "", "", true}},
+     0},
 };
 void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.what; }
 INSTANTIATE_TEST_SUITE_P(Cases, RacingControlsTest, ::testing::ValuesIn(kControlCases),

@@ -4,15 +4,22 @@
 
 #include "Assets/Cars/config.h"
 #include "Classes/Util/Director.h"
+#include "Scenes/Games/learning_frame.h"
+#include "Scenes/Games/scene-racing.h"
 #include "Scenes/landing.h"
+#include "Scenes/Jigsaw/jigsaw.h"
+#include "Scenes/Jigsaw/main-menu.h"
+#include "Scenes/Jigsaw/transition-helper.h"
+#include "Scenes/Memory/memory.h"
 #include "Scenes/Puzzle/main-menu.h"
 #include "Scenes/Puzzle/scene-puzzle-pieces.h"
 #include "Scenes/Puzzle/old/scene-puzzle-pieces-clone.h"
 #include "Scenes/Puzzle/old/scene-puzzle-pieces_bkp.h"
 #include "Scenes/Puzzle/old/scene-settings.h"
 #include "Scenes/Puzzle/scene-settings.h"
+#include "Scenes/Shadow/main-menu.h"
+#include "Scenes/Shadow/shadow.h"
 #include "Scenes/SpinWheel/daily_spin.h"
-#include "Scenes/placeholder_game.h"
 #include "Scenes/scene-languages.h"
 #include "Scenes/scene-more-apps.h"
 #include "Scenes/scene-parents.h"
@@ -138,8 +145,14 @@ void registerScenes() {
   // The earlier language and info scenes: nothing opens them but their tests and walks.
   common::scene_languages::registerScene();
   common::scene_info::registerScene();
-  // Stand-ins for the games not built yet; a game registered above keeps its own scene.
-  Scenes::placeholder_game::registerScenes();
+  Scenes::Jigsaw::main_menu::registerScene();
+  Scenes::Jigsaw::jigsaw::registerScene();
+  Scenes::Jigsaw::transition_helper::registerScene();
+  Scenes::Shadow::main_menu::registerScene();
+  Scenes::Shadow::shadow::registerScene();
+  Scenes::Memory::memory::registerScene();
+  Scenes::Games::registerScenes();
+  Scenes::Games::racing::registerScenes();
 }
 
 namespace {

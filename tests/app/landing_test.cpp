@@ -1,7 +1,7 @@
 // The home screen: the twelve cards open their scenes in order and the carousel comes back on
 // the last card's page, a swipe is not a tap, the footer's layout, events and music switch (which
 // survives a restart), the title's font and size rule, the back key quitting the app, the racing
-// stand-ins' saved race and music, and screenshots of the three pages on two screen shapes.
+// games' saved race and music, and screenshots of the three pages on two screen shapes.
 #include "Scenes/landing.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "Classes/Text.h"
 #include "Classes/Util/Director.h"
 #include "Classes/Util/Overlay.h"
-#include "Scenes/placeholder_game.h"
+#include "Scenes/Games/scene-racing.h"
 #include "app/fixtures/home_fixture.h"
 #include "common/comp_backbutton.h"
 #include "common/comp_sound-control.h"
@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Scenes::landing::LandingScene;
-using Scenes::placeholder_game::PlaceholderScene;
+using Scenes::Games::racing::RacingScene;
 
 class Home : public hometest::HomeTest {
  protected:
@@ -41,15 +41,24 @@ class Home : public hometest::HomeTest {
     input().drag(p.x, p.y, p.x + dx, p.y, 300);
     rt->step();
   }
-  // Back to the home scene with the back key (a racing stand-in pauses on the first press).
+  // The racing games' content (levels, cars, controls, sounds, dialogs) beside the shell's tree,
+  // so that their races are built.
+  void withRacingContent() {
+    const fs::path built = hometest::builtResources();
+    for (const char* dir : {"Assets/Cars/Games/Racing", "Assets/Cars/Games/HillClimb", "Assets/Cars/Games/Monsters",
+                            "Assets/Cars/Games/SpeedRacing", "Assets/Cars/Games/Sounds", "Assets/Cars/Games/Fx"})
+      fs::copy(built / dir, res / dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const auto& e : fs::directory_iterator(built / "Assets/Interface"))
+      if (e.path().filename().string().rfind("GameDialogs", 0) == 0)
+        fs::copy_file(e.path(), res / "Assets/Interface" / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+  // Back to the home scene with the back key (a race pauses on the first press).
   void backHome() {
-    // The picture puzzle's menu is a real scene; the other cards still open stand-ins.
-    const auto placeholder = std::dynamic_pointer_cast<PlaceholderScene>(scenes().currentScene());
-    const bool racing = placeholder && placeholder->game().kind == Scenes::placeholder_game::Kind::Racing;
+    const bool racing = std::dynamic_pointer_cast<RacingScene>(scenes().currentScene()) != nullptr;
     backKey();
     if (racing) {
       rt->advance(600);  // past the 500 ms in which further keys are swallowed
-      EXPECT_TRUE(current<PlaceholderScene>().paused());
+      EXPECT_TRUE(current<RacingScene>().pauseDialog());
       backKey();
     }
     settle();
@@ -59,7 +68,8 @@ class Home : public hometest::HomeTest {
 };
 
 TEST_F(Home, TheCardsOpenTheirScenesInOrderAndTheHomeComesBackOnTheirPage) {
-  startApp();
+  withRacingContent();
+  startApp("en", 640, 360);  // the same content area as 1280 x 720, a quarter of the pixels to draw
   EXPECT_EQ(slider().currentPage(), 1) << "a fresh start shows page 1";
   EXPECT_EQ(analytics().back(), "scene_enter Landing");
   const auto& cards = Scenes::landing::homeCards();
@@ -286,8 +296,9 @@ TEST_F(Home, TheBackKeyOnTheHomeScreenQuitsTheApp) {
   EXPECT_TRUE(rt->quitRequested());
 }
 
-TEST_F(Home, TheRacingStandInsKeepTheirSavedRaceAndTheirMusic) {
-  startApp();
+TEST_F(Home, TheRacingGamesKeepTheirSavedRaceAndTheirMusic) {
+  withRacingContent();
+  startApp("en", 640, 360);  // the same content area as 1280 x 720, a quarter of the pixels to draw
   savePref("saved_hill_car_index", 3);
   savePref("saved_hill_level_index", 7);
   auto& sounds = *G().sound_controls;
@@ -296,12 +307,16 @@ TEST_F(Home, TheRacingStandInsKeepTheirSavedRaceAndTheirMusic) {
   tap(home().cards()[10]);
   settle();
   ASSERT_EQ(scene(), "Scenes.Games.scene-hill-racing");
-  EXPECT_EQ(current<PlaceholderScene>().carIndex(), 3);
-  EXPECT_EQ(current<PlaceholderScene>().levelIndex(), 7);
+  EXPECT_EQ(current<RacingScene>().carIndex(), 3);
+  EXPECT_EQ(current<RacingScene>().level(), 7);
+  EXPECT_TRUE(current<RacingScene>().race());
   EXPECT_EQ(sounds.musicPath(), "Assets/Cars/Games/Sounds/Music/Kids_Bg.mp3");
-  tap(current<PlaceholderScene>().backButton());
+  tap(current<RacingScene>().backButton());
+  ASSERT_TRUE(current<RacingScene>().pauseDialog()) << "the back button pauses";
+  rt->advance(1000);
+  tap(current<RacingScene>().pauseDialog()->home);
   settle();
-  ASSERT_EQ(scene(), "Scenes.landing") << "the back button goes home";
+  ASSERT_EQ(scene(), "Scenes.landing") << "the pause dialog's home button goes home";
   EXPECT_EQ(sounds.musicPath(), "Assets/Cars/sounds/music.mp3") << "the theme music is back";
 
   // With the music switched off a race neither starts its own nor puts the theme's back.
@@ -309,7 +324,7 @@ TEST_F(Home, TheRacingStandInsKeepTheirSavedRaceAndTheirMusic) {
   tap(home().cards()[11]);
   settle();
   ASSERT_EQ(scene(), "Scenes.Games.scene-monster-racing");
-  EXPECT_EQ(current<PlaceholderScene>().carIndex(), 1) << "never saved";
+  EXPECT_EQ(current<RacingScene>().carIndex(), 1) << "never saved";
   EXPECT_EQ(sounds.musicPath(), std::nullopt);
   backHome();
   EXPECT_EQ(sounds.musicPath(), std::nullopt);

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "Classes/Puzzle/puzzle_list.h"
+#include "Scenes/Games/scene-racing.h"
 #include "Scenes/Puzzle/main-menu.h"
 #include "Scenes/SpinWheel/daily_spin.h"
-#include "Scenes/placeholder_game.h"
 #include "Scenes/scene-languages.h"
 #include "Scenes/scene-more-apps.h"
 #include "app/fixtures/puzzle_fixture.h"
@@ -93,12 +93,15 @@ class StoredValues : public puzzletest::PuzzleTest, public ::testing::WithParamI
 
   // The racing game that reads key: the car and level it starts with.
   static std::string racing(StoredValues& t, const std::string& key) {
-    for (const auto& game : Scenes::placeholder_game::games()) {
-      if (!game.carPref || (key != game.carPref && key != game.levelPref)) continue;
-      t.open(game.scene);
-      const auto race = std::dynamic_pointer_cast<Scenes::placeholder_game::PlaceholderScene>(t.scenes().currentScene());
+    for (const auto& game : Scenes::Games::racing::raceGames()) {
+      if (key != game.carKey && key != game.levelKey) continue;
+      // Built at once: the indices are read when the race is, so no frame of the race needs to run.
+      t.scenes().gotoScene(game.scene);
+      t.rt->step();
+      const auto race = std::dynamic_pointer_cast<Scenes::Games::racing::RacingScene>(t.scenes().currentScene());
       if (!race) return t.scene() + " is not a race";
-      return t.scene() + " car " + std::to_string(race->carIndex()) + " level " + std::to_string(race->levelIndex());
+      return t.scene() + " car " + std::to_string(race->carIndex()) + " level " + std::to_string(race->level()) +
+             (race->race() ? " built" : " refused");
     }
     return "no game reads " + key;
   }
@@ -131,10 +134,9 @@ class StoredValues : public puzzletest::PuzzleTest, public ::testing::WithParamI
       m["downloaded"] = languageList;
       m["lang_array"] = speechDownload;
       m["download_cnt"] = speechDownload;
-      for (const auto& game : Scenes::placeholder_game::games())
-        if (game.carPref)
-          for (const char* key : {game.carPref, game.levelPref})
-            m[key] = [key = std::string(key)](StoredValues& t) { return racing(t, key); };
+      for (const auto& game : Scenes::Games::racing::raceGames())
+        for (const char* key : {game.carKey, game.levelKey})
+          m[key] = [key = std::string(key)](StoredValues& t) { return racing(t, key); };
       return m;
     }();
     return table;

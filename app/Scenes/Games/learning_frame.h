@@ -177,7 +177,7 @@ class BoardScene : public LearningScene {
   std::shared_ptr<QuestionT> question_;
 };
 
-// Registers the four learning scenes (before the stand-ins).
+// Registers the four learning scenes.
 void registerScenes();
 
 }  // namespace Scenes::Games

@@ -13,9 +13,11 @@ constexpr CameraConstants kHill{.A = 80, .limitUsesZoom = true, .heightUsesZoom 
                                 .Kx = 1.0 / 10, .Ky = 1.0 / 5, .B = 1.6, .Zmin = 0.9, .Zmax = 1.5, .easing = 150,
                                 .startsAtRest = true};
 constexpr CameraConstants kMonster = kHill;
-constexpr CameraConstants kSpeed{.A = 80, .limitUsesZoom = true, .heightUsesZoom = true, .baseY = 180,
-                                 .Kx = 1.0 / 10, .Ky = 1.0 / 5, .B = 1.6, .Zmin = 1.1, .Zmax = 1.5, .easing = 150,
-                                 .startsAtRest = true};
+constexpr CameraConstants kSpeed = [] {
+  CameraConstants c = kHill;
+  c.Zmin = 1.1;
+  return c;
+}();
 
 }  // namespace
 

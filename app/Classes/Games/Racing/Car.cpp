@@ -65,6 +65,13 @@ Car::Car(const CarClass& cls, std::string name, CarTuning tuning, bool sprung)
 
 common::comp_sound_control* Car::sounds() const { return G().sound_controls.get(); }
 
+std::weak_ptr<Car> Car::weakSelf() { return std::static_pointer_cast<Car>(shared_from_this()); }
+
+void Car::dampWheels(float rear, float front) {
+  rearBody().setAngularDamping(rear);
+  frontBody().setAngularDamping(front);
+}
+
 std::shared_ptr<Car> Car::construct(const CarClass& cls, const std::string& name, [[maybe_unused]] bool flag, float x,
                                     float y, bool sprung) {
   if (!engine::Runtime::current()) return nullptr;
@@ -117,8 +124,7 @@ bool Car::build(float x, float y) {
                          tags::kRearWheel);
   frontWheel = buildWheel(bx + bw - tuning_.fwdist, by + bh + tuning_.fwy, size, tags::kFrontWheel);
   if (!rearWheel || !frontWheel) return false;
-  rearBody().setAngularDamping(tuning_.angularDamping);
-  frontBody().setAngularDamping(tuning_.angularDamping);
+  dampWheels(tuning_.angularDamping);
   if (!class_->readsWheelsToFront || !tuning_.wheelsToFront.value_or(false)) {
     frontWheel->toBack();
     rearWheel->toBack();  // the rear wheel backmost, then the front wheel, then the body
@@ -133,7 +139,7 @@ bool Car::build(float x, float y) {
     if (tuning_.wheelbase && class_->wheelbaseWhenSprung) buildWheelbase();
   }
 
-  std::weak_ptr<Car> weak = std::static_pointer_cast<Car>(shared_from_this());
+  const std::weak_ptr<Car> weak = weakSelf();
   stepHook_ = addOwnedFrameListener(*runtime_, weak, [](Car& car) { car.step(); });
   auto listenerId = std::make_shared<engine::ListenerId>(0);
   *listenerId = world().addCollisionListener([weak, listenerId, w = world_](const engine::ContactEvent& e) {
@@ -161,7 +167,7 @@ void Car::buildGroundSensor(const Assets::ShapeSet& sensors) {
   onGround_ = true;
   world().addWeldJoint(bodyBody(), sensorBody, {.anchor = {body->x(), body->y()}});
   // The last ground event decides: contacts are not counted.
-  std::weak_ptr<Car> weak = std::static_pointer_cast<Car>(shared_from_this());
+  const std::weak_ptr<Car> weak = weakSelf();
   sensorBody.addCollisionListener([weak](const engine::ContactEvent& e) {
     auto car = weak.lock();
     if (car && tagOf(e.other.get()) == tags::kGround) car->onGround_ = e.phase == "began";
@@ -227,8 +233,6 @@ void Car::buildSprings() {
       world().addPivotJoint(world().bodyOf(fspring), frontBody(), {.anchor = {frontWheel->x(), frontWheel->y()}});
   rearWheelJoint =
       world().addPivotJoint(world().bodyOf(bspring), rearBody(), {.anchor = {rearWheel->x(), rearWheel->y()}});
-  rearBody().setAngularDamping(tuning_.angularDamping);
-  frontBody().setAngularDamping(tuning_.angularDamping);
 }
 
 void Car::buildWheelbase() {
@@ -277,8 +281,7 @@ void Car::accelerate() {
   if (!controlsEnabled_) return;
   if (dir == -1) driveImpulse_ = -driveImpulse_;
   coasting_ = false;
-  frontBody().setAngularDamping(tuning_.angularDamping);
-  rearBody().setAngularDamping(tuning_.angularDamping * 1.2f);
+  dampWheels(tuning_.angularDamping * 1.2f, tuning_.angularDamping);
   dir = 1;
   if (frontBody().angularVelocity() < tuning_.maxVelocity) {
     driveImpulse_ = std::min(driveImpulse_ + tuning_.speedStep, tuning_.maxSpeed) * speedMultiplier_;
@@ -289,8 +292,7 @@ void Car::accelerate() {
 void Car::deaccelerate() {
   if (!controlsEnabled_) return;
   if (dir == 1) driveImpulse_ = -std::fabs(driveImpulse_) / 4;
-  frontBody().setAngularDamping(tuning_.angularDamping);
-  rearBody().setAngularDamping(tuning_.angularDamping);
+  dampWheels(tuning_.angularDamping);
   dir = -1;
   // The reverse impulse has no cap: it stops growing only while the wheel turns back fast enough.
   if (frontBody().angularVelocity() > reverseLimit_) {
@@ -299,10 +301,7 @@ void Car::deaccelerate() {
   }
 }
 
-void Car::cbreak() {
-  rearBody().setAngularDamping(kLockedWheelDamping);
-  frontBody().setAngularDamping(kLockedWheelDamping);
-}
+void Car::cbreak() { dampWheels(kLockedWheelDamping); }
 
 float Car::getSpeed() {
   if (++speedCalls_ == 5) {
@@ -347,25 +346,20 @@ engine::Point upOf(float degrees) {
 }
 }  // namespace
 
-void Car::leanf() {
+// Forward (+1) pushes the front wheel down and the rear wheel up along the body's up direction;
+// back (-1) the other way round.
+void Car::lean(float forward) {
   if (!controlsEnabled_) return;
   const engine::Point u = upOf(bodyBody().angle());
-  const float p = tuning_.pull;
+  const float p = tuning_.pull * forward;
   const engine::Point fc = frontBody().worldCenter(), rc = rearBody().worldCenter();
   frontBody().applyLinearImpulse(-u.x * p, -u.y * p, fc.x, fc.y);
   rearBody().applyLinearImpulse(u.x * p, u.y * p, rc.x, rc.y);
   setDumping();
 }
 
-void Car::leanb() {
-  if (!controlsEnabled_) return;
-  const engine::Point u = upOf(bodyBody().angle());
-  const float p = tuning_.pull;
-  const engine::Point fc = frontBody().worldCenter(), rc = rearBody().worldCenter();
-  frontBody().applyLinearImpulse(u.x * p, u.y * p, fc.x, fc.y);
-  rearBody().applyLinearImpulse(-u.x * p, -u.y * p, rc.x, rc.y);
-  setDumping();
-}
+void Car::leanf() { lean(1); }
+void Car::leanb() { lean(-1); }
 
 void Car::setDumping() {
   engine::Body b = bodyBody();
@@ -379,7 +373,7 @@ void Car::slide_start() {
   auto noFriction = [](engine::PreSolveContact& c) { c.setFriction(0); };
   rearSlide_ = rearBody().addPreSolveListener(noFriction);
   frontSlide_ = frontBody().addPreSolveListener(noFriction);
-  std::weak_ptr<Car> weak = std::static_pointer_cast<Car>(shared_from_this());
+  const std::weak_ptr<Car> weak = weakSelf();
   slideTimer_ = runtime_->service<engine::Timers>().performWithDelay(kSlideMs, [weak] {
     if (auto car = weak.lock()) car->slide_end();
   });
@@ -449,8 +443,7 @@ void Car::onContact(const engine::ContactEvent& e) {
   if (e.phase == "ended") {
     if (isWheel && tag == tags::kSlowZone) {
       // The first wheel out restores both, even while the other is still inside.
-      rearBody().setAngularDamping(tuning_.angularDamping);
-      frontBody().setAngularDamping(tuning_.angularDamping);
+      dampWheels(tuning_.angularDamping);
       speedMultiplier_ = 1;
     }
     return;
@@ -465,8 +458,7 @@ void Car::onContact(const engine::ContactEvent& e) {
     makeExpression("normal");
   }
   if (isWheel && tag == tags::kSlowZone) {
-    rearBody().setAngularDamping(tuning_.shangularDamping);
-    frontBody().setAngularDamping(tuning_.shangularDamping);
+    dampWheels(tuning_.shangularDamping);
     speedMultiplier_ = tuning_.shspeed_multiplier;
     engine::Body b = bodyBody();
     const engine::Point v = b.linearVelocity();
@@ -520,7 +512,7 @@ void Car::jump4joy() {
   b.setLinearVelocity(0, 0);
   auto& timers = runtime_->service<engine::Timers>();
   timers.cancel(joyTimer_);
-  std::weak_ptr<Car> weak = std::static_pointer_cast<Car>(shared_from_this());
+  const std::weak_ptr<Car> weak = weakSelf();
   joyTimer_ = timers.performWithDelay(
       kJoyJumpMs,
       [weak](const engine::TimerEvent& e) {

@@ -126,6 +126,10 @@ class Car : public engine::Group {
  private:
   engine::PhysicsWorld& world() const { return *world_; }
   common::comp_sound_control* sounds() const;
+  std::weak_ptr<Car> weakSelf();
+  void dampWheels(float rear, float front);
+  void dampWheels(float both) { dampWheels(both, both); }
+  void lean(float forward);
   bool build(float x, float y);
   bool buildBody(float x, float y);
   void buildGroundSensor(const Assets::ShapeSet& sensors);

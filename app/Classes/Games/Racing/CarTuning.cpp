@@ -3,20 +3,39 @@
 namespace Classes::Games::Racing {
 namespace {
 
-// The values one table gives every car; each car's own values are set on a copy.
-CarTuning racingBase() {
+// What a class fixes for all its cars: the outline module, the start height and the coasting
+// loss. Every car damps its wheels by 3.
+CarTuning classBase(std::string pfile, float h, float speedDec) {
   CarTuning t;
-  t.body.pfile = "Assets.Cars.Games.Racing.Cars.AllCars";
-  t.body.h = 88;
-  t.wheel.friction = 4;
-  t.wheel.bounce = 0.2f;
-  t.wheel.density = 200;
+  t.body.pfile = std::move(pfile);
+  t.body.h = h;
+  t.speed_dec = speedDec;
+  t.angularDamping = 3;
+  return t;
+}
+
+// The wheels' picture, size and material and their places under the body.
+struct Wheels {
+  const char* image;
+  float size, friction, bounce, density, rwdist, fwdist, rwy, fwy;
+  std::optional<float> rwscale = std::nullopt;
+};
+
+void setWheels(CarTuning& t, const Wheels& w) {
+  t.wheel = {w.image, w.size, w.size, w.rwscale, w.friction, w.bounce, w.density};
+  t.rwdist = w.rwdist;
+  t.fwdist = w.fwdist;
+  t.rwy = w.rwy;
+  t.fwy = w.fwy;
+}
+
+CarTuning racingCar(const char* wheelImage, float wheelSize, float rwdist, float fwdist, float wy, float maxSpeed,
+                    float speedStep, float yforce) {
+  CarTuning t = classBase("Assets.Cars.Games.Racing.Cars.AllCars", 88, 30);
+  setWheels(t, {wheelImage, wheelSize, 4, 0.2f, 200, rwdist, fwdist, wy, wy});
   t.sound = "Assets/Cars/Games/Sounds/HillEngine/Kid_Monster_engine.wav";
   t.maxVelocity = 1500;
   t.minSpeed = 200;
-  t.speed_dec = 30;
-  t.awd = true;
-  t.angularDamping = 3;
   t.shangularDamping = 100;
   t.shspeed_multiplier = 0.8f;
   t.shlinear_v = 0.25f;
@@ -25,49 +44,23 @@ CarTuning racingBase() {
   t.ms = 10;
   t.pull = 20;
   t.maxImpulse = 200;
-  return t;
-}
-
-CarTuning racingCar(const char* wheelImage, float wheelSize, float rwdist, float fwdist, float wy, float maxSpeed,
-                    float speedStep, float yforce) {
-  CarTuning t = racingBase();
-  t.wheel.image = wheelImage;
-  t.wheel.w = t.wheel.h = wheelSize;
-  t.rwdist = rwdist;
-  t.fwdist = fwdist;
-  t.rwy = t.fwy = wy;
   t.maxSpeed = maxSpeed;
   t.speedStep = speedStep;
   t.yforce = yforce;
   return t;
 }
 
-struct HillWheel {
-  const char* image;
-  float size;
-  std::optional<float> rwscale;
-  float friction, bounce, density, rwdist, fwdist, rwy, fwy;
-};
 struct HillDrive {
   std::string sound;
   float maxVelocity, speedStep, maxSpeed, minSpeed, sprinhh, sh, ms, pull, shspeed_multiplier;
 };
 
-CarTuning hillCar(const HillWheel& w, const HillDrive& d) {
-  CarTuning t;
-  t.body.pfile = "Assets.Cars.Games.HillClimb.Cars.AllCars";
-  t.body.h = 41;
-  t.speed_dec = 100;
-  t.awd = true;
-  t.angularDamping = 3;
+CarTuning hillCar(const Wheels& w, const HillDrive& d) {
+  CarTuning t = classBase("Assets.Cars.Games.HillClimb.Cars.AllCars", 41, 100);
+  setWheels(t, w);
   t.shangularDamping = 100;
   t.shlinear_v = 0.25f;
   t.wheelsToFront = true;
-  t.wheel = {w.image, w.size, w.size, w.rwscale, w.friction, w.bounce, w.density};
-  t.rwdist = w.rwdist;
-  t.fwdist = w.fwdist;
-  t.rwy = w.rwy;
-  t.fwy = w.fwy;
   t.sound = d.sound;
   t.maxVelocity = d.maxVelocity;
   t.speedStep = d.speedStep;
@@ -88,22 +81,14 @@ struct MonsterRow {
 };
 
 CarTuning monsterCar(const MonsterRow& r) {
-  CarTuning t;
-  t.body.pfile = "Assets.Cars.Games.Monsters.Cars.AllCars";
-  t.body.h = 41;
-  t.wheel = {r.image, r.size, r.size, std::nullopt, 0.8f, 0.2f, r.density};
+  CarTuning t = classBase("Assets.Cars.Games.Monsters.Cars.AllCars", 41, 100);
+  setWheels(t, {r.image, r.size, 0.8f, 0.2f, r.density, r.rwdist, r.fwdist, r.wy, r.wy});
   t.sound = "Assets/Cars/Games/Sounds/HillEngine/Kid_Monster_engine.wav";
-  t.awd = true;
-  t.angularDamping = 3;
   t.minSpeed = 3000;
-  t.speed_dec = 100;
   t.pull = 20;
   t.shangularDamping = 100;
   t.shspeed_multiplier = 0.9f;
   t.shlinear_v = 0.25f;
-  t.rwdist = r.rwdist;
-  t.fwdist = r.fwdist;
-  t.rwy = t.fwy = r.wy;
   t.maxVelocity = r.maxVelocity;
   t.speedStep = r.speedStep;
   t.maxSpeed = r.maxSpeed;
@@ -128,16 +113,9 @@ struct SpeedDrive {
 };
 
 CarTuning speedCar(const char* name, const SpeedBody& b, const SpeedDrive& d) {
-  CarTuning t;
-  t.body.pfile = std::string("Assets.Cars.Games.SpeedRacing.Cars.") + name + "." + name + "-physics";
-  t.body.h = b.h;
-  t.wheel = {b.image, b.size, b.size, std::nullopt, b.friction, b.bounce, b.density};
-  t.rwdist = b.rwdist;
-  t.fwdist = b.fwdist;
-  t.rwy = t.fwy = b.wy;
-  t.awd = true;
-  t.angularDamping = 3;
-  t.speed_dec = 100;
+  CarTuning t =
+      classBase(std::string("Assets.Cars.Games.SpeedRacing.Cars.") + name + "." + name + "-physics", b.h, 100);
+  setWheels(t, {b.image, b.size, b.friction, b.bounce, b.density, b.rwdist, b.fwdist, b.wy, b.wy});
   t.maxVelocity = d.maxVelocity;
   t.minSpeed = d.minSpeed;
   t.speedStep = d.speedStep;
@@ -171,15 +149,15 @@ const CarTunings& hillCarTunings() {
   static const CarTunings table = [] {
     auto sound = [](const char* car) { return std::string("Assets/Cars/Games/Sounds/HillEngine/Hill_") + car + ".wav"; };
     CarTunings t = {
-        {"Bee", hillCar({"Cars/Bee/wheel.png", 33, std::nullopt, 0.8f, 0.2f, 400, 25.5f, 30, 0, 0},
+        {"Bee", hillCar({"Cars/Bee/wheel.png", 33, 0.8f, 0.2f, 400, 25.5f, 30, 0, 0},
                         {sound("Bee"), 3200, 300, 6500, 3000, 17, 3, 60, 20, 0.9f})},
-        {"Crab", hillCar({"Cars/Crab/wheel.png", 38, std::nullopt, 0.8f, 0.1f, 200, 27, 27, -7, -7},
+        {"Crab", hillCar({"Cars/Crab/wheel.png", 38, 0.8f, 0.1f, 200, 27, 27, -7, -7},
                          {sound("Crab"), 2200, 150, 4500, 3000, 20, 5, 50, 10, 0.7f})},
-        {"Dolphin", hillCar({"Cars/Dolphin/wheel.png", 37.5f, std::nullopt, 0.8f, 0.1f, 200, 22, 27, -4, -4},
+        {"Dolphin", hillCar({"Cars/Dolphin/wheel.png", 37.5f, 0.8f, 0.1f, 200, 22, 27, -4, -4},
                             {sound("Dolphin"), 2200, 120, 5500, 3000, 20, 5, 50, 10, 0.7f})},
-        {"Mosquito", hillCar({"Cars/Mosquito/wheel.png", 37.5f, 1.3f, 2, 0.1f, 100, 48, 44, -8, -1},
+        {"Mosquito", hillCar({"Cars/Mosquito/wheel.png", 37.5f, 2, 0.1f, 100, 48, 44, -8, -1, 1.3f},
                              {sound("Mosquito"), 2200, 200, 7500, 3000, 20, 5, 50, 10, 0.7f})},
-        {"Rhino", hillCar({"Cars/Rhino/wheel.png", 42, std::nullopt, 2, 0.1f, 200, 30, 38, -4, -4},
+        {"Rhino", hillCar({"Cars/Rhino/wheel.png", 42, 2, 0.1f, 200, 30, 38, -4, -4},
                           {sound("Rhino"), 6200, 200, 11000, 6000, 20, 5, 50, 10, 0.7f})},
     };
     t["Dolphin"].wheelbase = CarTuning::Wheelbase{"Cars/Dolphin/additional.png", 140, 27, 1, 50};

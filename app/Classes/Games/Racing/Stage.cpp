@@ -27,7 +27,7 @@ constexpr char kPatchPicture[] = "Assets/Cars/Games/SpeedRacing/Road/patch-tropi
 
 struct Parallax {
   const char* name;
-  double xRate, yRate;  // the layer's x is −x / xRate; its y follows (y − y0) × yRate back
+  double xRate, yRate;  // the layer's x is −x / xRate; its y follows y × yRate back
 };
 constexpr Parallax kParallax[] = {{"clouds", 1.05, 0.95}, {"hills", 1.1, 0.93}, {"pattern", 1.25, 0.9}};
 
@@ -110,9 +110,8 @@ StagePtr Stage::construct(int level, const std::string& baseFolder, const Obstac
   stage->fobsticles = stage->layer("fobsticles");
   stage->carfobsticles = stage->layer("carfobsticles");
 
-  stage->startY_ = stage->y();
-  for (const auto& p : kParallax)
-    if (auto g = stage->layer(p.name)) stage->layerStartY_[p.name] = g->y();
+  static_assert(std::tuple_size_v<decltype(parallax_)> == std::size(kParallax));
+  for (size_t i = 0; i < std::size(kParallax); ++i) stage->parallax_[i] = stage->layer(kParallax[i].name);
 
   stage->level_ = std::move(file->rest);
   stage->initCoins(shapes);
@@ -224,12 +223,12 @@ void Stage::onChunk(double x, double xmax) {
 
 void Stage::moveTo(double x, double y) {
   setPosition(static_cast<float>(x), static_cast<float>(y));
-  for (const auto& p : kParallax)
-    if (auto g = layer(p.name)) {
-      const double startY = layerStartY_.count(p.name) ? layerStartY_.at(p.name) : 0;
-      g->setPosition(static_cast<float>(-x / p.xRate),
-                     static_cast<float>(startY - (y - startY_) * p.yRate - kParallaxRise));
-    }
+  // The stage and its layers all start at (0, 0), so the layers' offsets are the stage's own
+  // position scaled.
+  for (size_t i = 0; i < std::size(kParallax); ++i)
+    if (const auto& g = parallax_[i])
+      g->setPosition(static_cast<float>(-x / kParallax[i].xRate),
+                     static_cast<float>(-(y * kParallax[i].yRate) - kParallaxRise));
   if (poly_layer) poly_layer->update(x);
 }
 

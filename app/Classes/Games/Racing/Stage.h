@@ -13,6 +13,7 @@
 //
 // construct refuses a level or parallax file it cannot use (StageFiles.h): it returns nothing,
 // gives the reason and logs the file with it, and builds nothing at all.
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,8 +78,7 @@ class Stage : public engine::Group {
   std::map<std::string, engine::GroupPtr> layers_;
   StartPoint start_;
   int coins_ = 0;
-  double startY_ = 0;
-  std::map<std::string, double> layerStartY_;
+  std::array<engine::GroupPtr, 3> parallax_;  // "clouds", "hills", "pattern", as layer() finds them
   engine::Record level_;
   engine::ListenerId chunkListener_ = 0;
 };

@@ -2,9 +2,9 @@
 // Pictures from the resource tree, decoded once and shared. Keyed by path and suffix: while a
 // content scale picks "-hd", "a/b.png" is looked up as "a/b-hd.png" first, then smaller
 // suffixes, and the base picture is the fallback. A suffixed copy larger than the content scale
-// draws it is shrunk to that size (not below the base size) before it is uploaded. The cache holds weak references, so a texture
-// lives exactly as long as something shows it: memory follows the current scene, not the
-// history of the run.
+// draws it is shrunk to that size (not below the base size) before it is uploaded. The cache
+// holds weak references, so a texture lives exactly as long as something shows it: memory
+// follows the current scene, not the history of the run.
 //
 // Paths are resource-relative and stay inside the resource folder: a leading "/" and empty or
 // "." segments are dropped, ".." is refused.

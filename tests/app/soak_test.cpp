@@ -445,10 +445,10 @@ TEST_F(Soak, EveryRegisteredSceneReturnsHomeAsItFoundIt) {
     const std::vector<std::string> names = scenes().registeredNames();
     ASSERT_GT(names.size(), 10u);
     // Each round begins alike: the same input and the app's random source from the seed, in the
-    // language the first began in. What the app saved still differs (a switch the first round
-    // turned on, the next turns off, a puzzle opened next), so a later round can first use what
-    // the first did not: the first two rounds make what is kept on purpose, and the third, which
-    // repeats them, must add nothing to it.
+    // language the first began in. What the app saved in one round still steers the next (with
+    // seed 1 the second opens another puzzle's layout and first makes a service in the earlier
+    // puzzle settings), so a later round can first use what the first did not: the first two
+    // rounds make what is kept on purpose, and the third, which repeats them, must add nothing.
     const common::LanguageEntry startLanguage{G().language, G().language_name};
     LiveCounts beforeLast;
     for (int round = 1; round <= 3; ++round) {

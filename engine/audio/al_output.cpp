@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include "engine/core/log.h"
 
@@ -19,7 +20,8 @@ std::shared_ptr<AlOutput> AlOutput::openDevice() {
   }
   std::shared_ptr<AlOutput> out(new AlOutput);
   out->device_ = device;
-  if (!out->makeContext(nullptr)) return nullptr;
+  const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};  // see makeContext
+  if (!out->makeContext(attributes)) return nullptr;
   ALCint rate = 0;
   alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
   out->rate_ = rate;
@@ -45,11 +47,13 @@ std::shared_ptr<AlOutput> AlOutput::openLoopback(int sampleRate) {
   out->rate_ = sampleRate;
   out->renderFn_ = reinterpret_cast<void*>(render);
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                               ALC_FREQUENCY, sampleRate, 0};
+                               ALC_FREQUENCY, sampleRate, ALC_MAX_AUXILIARY_SENDS, 0, 0};
   if (!out->makeContext(attributes)) return nullptr;
   return out;
 }
 
+// Both kinds of output ask for no effect sends: nothing here uses effects, and OpenAL Soft keeps
+// the sends' mixing state in every voice it makes up front (about 0.8 MB for its 256 voices).
 bool AlOutput::makeContext(const int* attributes) {
   context_ = alcCreateContext(device_, attributes);
   if (!context_) {

@@ -4,6 +4,7 @@
 // brings it whole), and while one copy of the app runs a second one never sweeps its work.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -15,13 +16,12 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/fixtures/app_fixture.h"
 #include "common/comp_download_manager.h"
-#include "engine/core/log.h"
 #include "engine/files/leftovers.h"
 #include "globals.h"
-#include "startup.h"
 
 namespace {
 
@@ -50,42 +50,28 @@ std::map<std::string, uint64_t> packFiles(const fs::path& zipFile) {
   return files;
 }
 
-// A copy of the app in a child process on the given folders, its packs served from `base`: it
-// starts, asks for the pack and runs until the pack is there. Then it ends (status 0), or with
-// `stay` goes on running (holding its hold on the temporary area) until it is killed. Status 3:
-// the pack never came.
+// A copy of the app in a fresh process (pack_kill_helper, built beside the tests) on the given
+// folders, its packs served from `base`: it starts, asks for the pack and runs until the pack is
+// there. Then it ends (status 0), or with `stay` goes on running (holding its hold on the
+// temporary area) until it is killed. Status 3: the pack never came.
 pid_t startCopy(const fs::path& docs, const fs::path& temp, const std::string& base, bool stay = false) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  engine::setLogLevel(engine::LogLevel::Error);
-  resetGlobals();
-  auto* rt = new engine::Runtime(engine::RuntimeOptions{.headless = true, .graphics = false, .resourceDir = resources()});
-  auto& areas = rt->service<engine::FileAreas>();
-  areas.setRoot(engine::Area::Documents, docs);
-  areas.setRoot(engine::Area::Temporary, temp);
-  startup::Options options;
-  options.facts = common::DeviceFacts{};
-  startup::start(*rt, options);
-  G().speech_pack_url = base;
-  G().download_manager->download_language(kLanguage);
-  // Generous: under the sanitizers with every other test running, a pack can take long to come.
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (!(fs::exists(temp / kLanguage / G().first_file) && G().download_manager->pending() == 0)) {
-    if (Clock::now() > deadline) {
-      if (stay) break;  // a copy that stays holds its hold on the temporary area all the same
-      _exit(3);
-    }
-    rt->step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  while (stay) pause();
-  _exit(0);  // no clean-up: like a process that is gone
+  static const fs::path helper = fs::read_symlink("/proc/self/exe").parent_path() / "pack_kill_helper";
+  std::vector<std::string> args{helper.string(), docs.string(), temp.string(), base, kLanguage};
+  if (stay) args.push_back("stay");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  EXPECT_EQ(failed, 0) << "cannot start " << argv[0] << ": " << std::strerror(failed);
+  return failed ? -1 : pid;
 }
 
+// The copy's exit status; -1 when it was not started or did not end by itself.
 int waitFor(pid_t pid) {
   int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // What start-up does first, in this process: true when it swept (no other copy runs).
@@ -131,6 +117,7 @@ TEST(PackKill, AKilledDownloadOrUnpackingLeavesNothingOverAndThePackComesWhole) 
     SCOPED_TRACE("round " + std::to_string(round));
     fs::remove_all(temp / kLanguage);  // a fresh request every round
     const pid_t copy = startCopy(docs, temp, server.base());
+    ASSERT_GT(copy, 0);
     const auto wait = std::uniform_real_distribution<double>(0.3, 1.1)(random) * span;
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(wait * 1000)));
     kill(copy, SIGKILL);
@@ -163,6 +150,7 @@ TEST(PackKill, WhileOneCopyRunsASecondOneKeepsItsStaging) {
   const fs::path base = fs::absolute(testsupport::freshDir("pack-kill-second"));
   const fs::path docs = base / "docs", temp = base / "temp";
   const pid_t first = startCopy(docs, temp, server.base(), true);
+  ASSERT_GT(first, 0);
   // Until its pack is there it holds the temporary area as every running copy does.
   for (int i = 0; i < 6000 && !fs::exists(temp / kLanguage / "airplane.mp3"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -19,6 +19,7 @@
 
 #include "Classes/Util/Director.h"
 #include "Classes/Util/Overlay.h"
+#include "Scenes/scene-languages.h"
 #include "common/comp_backbutton.h"
 #include "engine/core/live_counts.h"
 #include "engine/core/log.h"
@@ -95,7 +96,7 @@ double soakMinutes() {
 
 // The figures compared against the home baseline. Frames always move; what is kept on purpose once
 // made (data modules read, sound keys bound, which a later binding replaces) is checked by the
-// second round instead, which must add nothing.
+// repeated round instead, which must add nothing.
 bool comparedAtHome(const std::string& name) {
   return name != "framesStepped" && name != "framesDrawn" && name != "dataModules" && name != "soundKeys";
 }
@@ -229,7 +230,7 @@ class Soak : public ::testing::Test {
     settleHome();
     LiveCounts now = engine::liveCounts(*rt_);
     // A service made on first use lives as long as the runtime, with its frame hooks, sinks and
-    // probes: those join the baseline (the second round checks that no more are made).
+    // probes: those join the baseline (a repeated round checks that no more are made).
     if (now["services"] != base["services"]) {
       LiveCounts rebased;
       for (const auto& item : base.items()) {
@@ -437,15 +438,22 @@ class Soak : public ::testing::Test {
 };
 
 // (a) every registered scene, opened as the app opens it, a burst of input, then home: the figures
-// equal the home baseline. (c) a second round adds nothing, not even to what is kept on purpose.
+// equal the home baseline. (c) a repeated round adds nothing, not even to what is kept on purpose.
 TEST_F(Soak, EveryRegisteredSceneReturnsHomeAsItFoundIt) {
   allowQuit_ = false;  // each round runs on one start, so the rounds compare
   forEachSeed(kSceneSeeds, [&] {
     const std::vector<std::string> names = scenes().registeredNames();
     ASSERT_GT(names.size(), 10u);
-    LiveCounts afterFirst;
-    std::string languageAfterFirst;
-    for (int round = 1; round <= 2; ++round) {
+    // Each round begins alike: the same input and the app's random source from the seed, in the
+    // language the first began in. What the app saved in one round still steers the next (with
+    // seed 1 the second opens another puzzle's layout and first makes a service in the earlier
+    // puzzle settings), so a later round can first use what the first did not: the first two
+    // rounds make what is kept on purpose, and the third, which repeats them, must add nothing.
+    const common::LanguageEntry startLanguage{G().language, G().language_name};
+    LiveCounts beforeLast;
+    for (int round = 1; round <= 3; ++round) {
+      random_.seed(seed_);
+      rt_->random().seed(seed_);
       for (const std::string& scene : names) {
         const uint64_t firstInput = input_ + 1;
         open(scene);
@@ -458,15 +466,17 @@ TEST_F(Soak, EveryRegisteredSceneReturnsHomeAsItFoundIt) {
         expectNoErrors();
         if (HasFailure()) return;
       }
-      if (round == 1) afterFirst = engine::liveCounts(*rt_), languageAfterFirst = G().language;
+      // Back to the first language as the list picks it (another brings its own title).
+      if (G().language != startLanguage.name) {
+        Scenes::scene_languages::pick(startLanguage);
+        settleHome();
+        EXPECT_EQ(G().language, startLanguage.name) << "at " << where();
+      }
+      if (round == 2) beforeLast = engine::liveCounts(*rt_);
     }
-    // Another language brings its own word table and title: the rounds compare on one language.
-    if (G().language != languageAfterFirst) {
-      table_ << seed_ << "\tsecond round not compared: language " << languageAfterFirst << " -> " << G().language << "\n";
-      return;
-    }
-    const std::string grown = differences(engine::liveCounts(*rt_), afterFirst, comparedBetweenRounds, true);
-    EXPECT_EQ(grown, "") << "the second round kept more at " << where();
+    const std::string grown = differences(engine::liveCounts(*rt_), beforeLast, comparedBetweenRounds, true);
+    table_ << seed_ << "\tthe last round kept " << (grown.empty() ? "nothing more" : "more: " + grown) << "\n";
+    EXPECT_EQ(grown, "") << "the last round kept more at " << where();
   });
 }
 

@@ -30,6 +30,7 @@ tree_seeds() {
     plist|xml) find "$res" -name '*.plist' -size -64k ;;
     json) find "$res" -name '*.json' -size -64k ;;
     layout) find "$res/Assets/Cars/Puzzles" -name '*.json' ;;
+    racing_level) find "$res"/Assets/Cars/Games/*/Levels -name '*.json' ;;
     sheet) grep -rl --include='*.json' '"frames"' "$res" ;;
     sound) find "$res" \( -name '*.mp3' -o -name '*.wav' -o -name '*.ogg' \) -size -24k ;;
     zip) find "$root/out/packs" -name '*.zip' -size -700k ;;
@@ -41,6 +42,7 @@ max_len() {
     zip) echo 800000 ;;
     sound) echo 65536 ;;
     startup) echo 32768 ;;
+    racing_level) echo 80000 ;;  # the longest shipped level is about 75 kB
     *) echo 16384 ;;
   esac
 }

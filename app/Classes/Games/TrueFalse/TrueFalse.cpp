@@ -74,7 +74,7 @@ std::shared_ptr<TrueFalse> TrueFalse::construct(const std::vector<std::string>& 
   });
   for (const auto& [b, isTrue] : {std::pair{s->trueButton, true}, std::pair{s->falseButton, false}})
     if (b)
-      b->addTouchListener([weak, isTrue](const engine::TouchEvent& e) {
+      b->addTouchListener([weak, isTrue = isTrue](const engine::TouchEvent& e) {
         if (e.phase == "ended")
           if (auto self = weak.lock()) self->pressed(isTrue);
         return true;

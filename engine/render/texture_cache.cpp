@@ -4,21 +4,15 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/files/file_areas.h"
 #include "engine/files/picture_file.h"
-#include "engine/files/picture_shrink.h"
 #include "engine/render/content_area.h"
 
 namespace engine {
-namespace {
-constexpr float kShrinkAbove = 1.05f;  // a copy at most this much larger than drawn is kept whole
-constexpr int kShrinkMinSide = 128;    // pixels of the shrunk copy's shorter side
-}  // namespace
 
 std::optional<PictureFile> findPictureFile(const std::filesystem::path& root, const ContentArea& content,
                                            const std::string& path) {
@@ -80,22 +74,10 @@ std::optional<Picture> TextureCache::decodeFile(const std::filesystem::path& fil
   auto d = decodePictureFile(file);
   if (!d) return std::nullopt;
   Picture pic;
-  pic.baseWidth = d->width / factor;
-  pic.baseHeight = d->height / factor;
-  // A suffixed copy holds more pixels than the window shows of it ("-hd" is twice the base size
-  // from a content scale of 1.3 on): it is kept at the size drawn, never below the base size.
-  // Small pictures stay as they are: they cost little, and rounding would skew their sides.
-  const float drawn = std::max(1.0f, content_.scale());
-  if (factor > drawn * kShrinkAbove) {
-    const float k = drawn / factor;
-    const int w = static_cast<int>(std::lround(d->width * k)), h = static_cast<int>(std::lround(d->height * k));
-    if (std::min(w, h) >= kShrinkMinSide) {
-      *d = shrinkPicture(*d, w, h);
-      factor = d->width / pic.baseWidth;
-    }
-  }
   pic.texture = renderer_.createTexture(d->rgba.data(), d->width, d->height);
   pic.factor = factor;
+  pic.baseWidth = d->width / factor;
+  pic.baseHeight = d->height / factor;
   return pic;
 }
 

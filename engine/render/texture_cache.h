@@ -1,10 +1,9 @@
 #pragma once
 // Pictures from the resource tree, decoded once and shared. Keyed by path and suffix: while a
 // content scale picks "-hd", "a/b.png" is looked up as "a/b-hd.png" first, then smaller
-// suffixes, and the base picture is the fallback. A suffixed copy larger than the content scale
-// draws it is shrunk to that size (not below the base size) before it is uploaded. The cache
-// holds weak references, so a texture lives exactly as long as something shows it: memory
-// follows the current scene, not the history of the run.
+// suffixes, and the base picture is the fallback. The cache holds weak references, so a texture
+// lives exactly as long as something shows it: memory follows the current scene, not the
+// history of the run.
 //
 // Paths are resource-relative and stay inside the resource folder: a leading "/" and empty or
 // "." segments are dropped, ".." is refused.
@@ -24,8 +23,7 @@ struct Picture {
   TexturePtr texture;  // null for a size-only picture (see measurePicture)
   // Size of the picture at base resolution, in content units (a "-hd" copy counts half).
   float baseWidth = 0, baseHeight = 0;
-  // How many texture pixels make one base pixel (1, 2 for "-hd", 4 for "-ipadhd"; less for a
-  // copy shrunk to the size drawn).
+  // How many texture pixels make one base pixel (1, 2 for "-hd", 4 for "-ipadhd").
   float factor = 1;
 };
 

@@ -189,44 +189,6 @@ TEST_F(RenderImage, LoadsTheCopyForTheContentScaleAndShowsItAtBaseSize) {
   }
 }
 
-// A large "-hd" or "-ipadhd" copy is kept at the size the window draws it, never below the base
-// size, and still shows at the base size with its colours; a small one stays whole.
-TEST_F(RenderImage, ALargeSuffixedCopyIsKeptAtTheSizeDrawn) {
-  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
-  writePng(dir / "sky.png", 200, 100, red, blue);
-  writePng(dir / "sky-hd.png", 400, 200, red, blue);
-  writePng(dir / "sky-ipadhd.png", 800, 400, red, blue);
-  writePng(dir / "dot-hd.png", 80, 40, red);
-  const struct {
-    const char* picture;
-    int windowWidth;  // content 200 x 100
-    int textureWidth, textureHeight;
-  } cases[] = {
-      {"sky.png", 200, 200, 100},   // scale 1: the base picture
-      {"sky.png", 300, 300, 150},   // 1.5: "-hd" shrunk to 1.5 times the base size
-      {"sky.png", 410, 410, 205},   // 2.05: "-ipadhd" shrunk to the size drawn
-      {"sky.png", 800, 800, 400},   // 4: "-ipadhd" whole
-      {"dot.png", 300, 80, 40},     // small: kept whole
-  };
-  for (const auto& c : cases) {
-    const float scale = c.windowWidth / 200.0f;
-    SCOPED_TRACE(testing::Message() << c.picture << " at scale " << scale);
-    start(c.windowWidth, c.windowWidth / 2, dir);
-    rt->content().setContentSize(200, 100);
-    auto img = place(Image::create(c.picture), 0, 0);
-    ASSERT_NE(img, nullptr);
-    EXPECT_EQ(img->texture()->width(), c.textureWidth);
-    EXPECT_EQ(img->texture()->height(), c.textureHeight);
-    if (std::string(c.picture) == "dot.png") continue;
-    EXPECT_FLOAT_EQ(img->width(), 200);
-    EXPECT_FLOAT_EQ(img->height(), 100);
-    auto at = [&](float x, float y) { return pixel(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
-    EXPECT_TRUE(near(at(50, 50), red, 2));
-    EXPECT_TRUE(near(at(150, 50), blue, 2));
-    EXPECT_TRUE(near(at(199, 99), blue, 2));
-  }
-}
-
 TEST_F(RenderImage, TexturesAreSharedAndFreedWhenNothingShowsThem) {
   writePng(dir / "a.png", 8, 8, {255, 0, 0, 255});
   writePng(dir / "b.png", 8, 8, {0, 255, 0, 255});

@@ -68,6 +68,11 @@ void save_selected_car(double car) {
   save_game_config();
 }
 
+void bankCoins(double coins) {
+  game_config()["global_coin_count"] = number(global_coin_count() + coins);
+  save_game_config();
+}
+
 double global_coin_count() {
   const engine::Record& bank = game_config()["global_coin_count"];
   return bank.is_number() ? bank.get<double>() : 0;

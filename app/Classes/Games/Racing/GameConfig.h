@@ -40,6 +40,8 @@ std::optional<engine::Record> get_game_config();
 void save_stage_progress(const std::string& scenery, const std::string& stage);
 // Sets selected_car and saves.
 void save_selected_car(double car);
+// Adds coins to global_coin_count and saves.
+void bankCoins(double coins);
 
 // The bank as it stands in game_config (0 when the record was never loaded).
 double global_coin_count();

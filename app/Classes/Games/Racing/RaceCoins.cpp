@@ -1,8 +1,5 @@
 #include "Classes/Games/Racing/RaceCoins.h"
 
-#include <cmath>
-#include <cstdint>
-
 #include "Classes/Games/Racing/GameConfig.h"
 #include "Classes/Games/Racing/Racing.h"
 #include "engine/display/image.h"
@@ -46,14 +43,6 @@ void flyCoin(const char* path, float w, float h, double x, double y) {
 }
 
 }  // namespace
-
-void bankCoins(int coins) {
-  // A whole bank stays a whole number in the stored text.
-  const double bank = global_coin_count() + coins;
-  if (bank == std::floor(bank) && std::fabs(bank) < 9e15) game_config()["global_coin_count"] = static_cast<int64_t>(bank);
-  else game_config()["global_coin_count"] = bank;
-  save_game_config();
-}
 
 void defineCoinOperations(const std::weak_ptr<Racing>& race) { coinRace() = race; }
 

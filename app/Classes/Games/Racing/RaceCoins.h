@@ -4,7 +4,7 @@
 // The coin operations are app-wide and belong to the race in progress: every plain, hill and
 // monster race defines them anew when it is built (defineCoinOperations), holding its race
 // weakly; they stay defined after the race until the next such race. The speed race banks its
-// coins without them (bankCoins) and leaves them as they were.
+// coins without them (bankCoins, GameConfig.h) and leaves them as they were.
 //   insert_coin / insert_big_coin     add 1 / 30 to global_coin_count and save game_config
 //   create_coin_effect(x, y)          a coin picture flies from the collected coin to the counter
 //   create_big_coin_effect(x, y)      the same with the big coin's picture
@@ -24,9 +24,6 @@ inline constexpr char kCoinPicture[] = "Assets/Cars/Games/Racing/Scenes/River/co
 inline constexpr char kBigCoinPicture[] = "Assets/Cars/Games/Racing/Scenes/River/bcoin.png";
 inline constexpr double kCoinFlightMs = 350;
 inline constexpr int kCoinValue = 1, kBigCoinValue = 30;
-
-// Adds coins to the bank and saves game_config.
-void bankCoins(int coins);
 
 void defineCoinOperations(const std::weak_ptr<Racing>& race);
 

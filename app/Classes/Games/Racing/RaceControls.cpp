@@ -1,5 +1,6 @@
 #include "Classes/Games/Racing/RaceControls.h"
 
+#include <functional>
 #include <string>
 
 #include "engine/input/input.h"
@@ -49,6 +50,13 @@ RaceControl pedal(const engine::GroupPtr& parent, const std::string& name, bool 
   return c;
 }
 
+// A per-frame step: op on the car while the car lives.
+std::function<void()> carStep(const std::weak_ptr<Car>& car, void (Car::*op)()) {
+  return [car, op] {
+    if (auto c = car.lock()) (c.get()->*op)();
+  };
+}
+
 }  // namespace
 
 bool RaceControl::hit(float x, float y) const {
@@ -69,18 +77,10 @@ void RaceControl::release() {
 
 RaceControls::RaceControls(ControlKind kind, const engine::GroupPtr& parent, std::weak_ptr<Car> car)
     : kind_(kind), parent_(parent), car_(std::move(car)),
-      forwardDrive_([this] {
-        if (auto c = car_.lock()) c->accelerate();
-      }),
-      reverseDrive_([this] {
-        if (auto c = car_.lock()) c->deaccelerate();
-      }),
-      leanForwardStep_([this] {
-        if (auto c = car_.lock()) c->leanf();
-      }),
-      leanBackStep_([this] {
-        if (auto c = car_.lock()) c->leanb();
-      }) {
+      forwardDrive_(carStep(car_, &Car::accelerate)),
+      reverseDrive_(carStep(car_, &Car::deaccelerate)),
+      leanForwardStep_(carStep(car_, &Car::leanf)),
+      leanBackStep_(carStep(car_, &Car::leanb)) {
   const engine::ContentArea& area = engine::Runtime::current()->content();
   const float W = area.visibleWidth(), H = area.visibleHeight();
   const float u = static_cast<float>(G().globalScale * 1.25);

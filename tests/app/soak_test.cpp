@@ -113,6 +113,13 @@ std::string differences(const LiveCounts& now, const LiveCounts& base, bool (*co
   return out;
 }
 
+// base, with the figures of the taken names read from now.
+LiveCounts rebased(const LiveCounts& base, const LiveCounts& now, bool (*taken)(const std::string&)) {
+  LiveCounts out;
+  for (const auto& item : base.items()) out.add(item.name, taken(item.name) ? now[item.name] : item.value);
+  return out;
+}
+
 class Soak : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -232,22 +239,15 @@ class Soak : public ::testing::Test {
     // A service made on first use lives as long as the runtime, with its frame hooks, sinks and
     // probes: those join the baseline (a repeated round checks that no more are made).
     if (now["services"] != base["services"]) {
-      LiveCounts rebased;
-      for (const auto& item : base.items()) {
-        const bool plumbing = item.name == "services" || item.name == "frameHooks" || item.name == "eventSinks" ||
-                              item.name == "activityProbes";
-        rebased.add(item.name, plumbing ? now[item.name] : item.value);
-      }
       table_ << seed_ << "\tservices made: " << now["services"] - base["services"] << "\n";
-      base = rebased;
+      base = rebased(base, now, [](const std::string& name) {
+        return name == "services" || name == "frameHooks" || name == "eventSinks" || name == "activityProbes";
+      });
     }
     // The home screen's title is drawn in the chosen language: another text, other texture bytes.
     if (G().language != baselineLanguage_) {
-      LiveCounts rebased;
-      for (const auto& item : base.items())
-        rebased.add(item.name, item.name == "textureBytes" ? now[item.name] : item.value);
       table_ << seed_ << "\tlanguage now " << G().language << "\n";
-      base = rebased;
+      base = rebased(base, now, [](const std::string& name) { return name == "textureBytes"; });
       baselineLanguage_ = G().language;
     }
     // What only ends with time (a sound, a tween of the home screen) is given a few more seconds.
